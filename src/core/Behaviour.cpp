@@ -1,0 +1,80 @@
+#include "core/Behaviour.h"
+
+#include "core/SceneNode.h"
+#include "core/World.h"
+
+Behaviour::~Behaviour() = default;
+
+void Behaviour::SetEnabled(bool e) {
+  if (enabled_ == e) return;
+  enabled_ = e;
+  RefreshActivity();
+}
+
+void Behaviour::RefreshActivity() {
+  if (awaitingCreate_ || destroyedCalled_) return;
+  SceneNode& node = Node();
+  World& world = node.GetWorld();
+  const bool nodeActive = node.ActiveInHierarchy();
+  if (nodeActive && !created_) {
+    created_ = true;
+    world.RegisterBehaviour(*this);
+    OnCreated();
+    if (destroyedCalled_) return;
+  }
+  if (!created_) return;
+  const bool now = enabled_ && node.ActiveInHierarchy();
+  if (now != activeAndEnabled_) {
+    activeAndEnabled_ = now;
+    if (now) {
+      OnEnable();
+    } else {
+      OnDisable();
+    }
+  }
+  // Routines belong to an active host: deactivating the node ends them.
+  if (!node.ActiveInHierarchy()) world.GetScheduler().StopAll(*this);
+}
+
+void Behaviour::BeforeDestroy() {
+  if (destroyedCalled_) return;
+  World& world = Node().GetWorld();
+  if (activeAndEnabled_) {
+    activeAndEnabled_ = false;
+    OnDisable();
+  }
+  destroyedCalled_ = true;
+  world.GetScheduler().StopAll(*this);
+  world.GetScheduler().CancelInvoke(*this);
+  if (created_) OnDestroyed();
+  world.GetScheduler().StopAll(*this);  // OnDestroyed may not start new ones that outlive us
+  world.UnregisterBehaviour(*this);
+}
+
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+  if (destroyedCalled_ || !Node().ActiveInHierarchy()) return {};
+  return GetWorld().GetScheduler().Start(*this, std::move(routine));
+}
+
+void Behaviour::StopRoutine(RoutineHandle h) { GetWorld().GetScheduler().Stop(h); }
+
+void Behaviour::StopAllRoutines() { GetWorld().GetScheduler().StopAll(*this); }
+
+void Behaviour::Invoke(const std::string& name, float delay, std::function<void()> fn) {
+  if (destroyedCalled_) return;
+  GetWorld().GetScheduler().Invoke(*this, name, delay, std::move(fn));
+}
+
+void Behaviour::InvokeRepeating(const std::string& name, float delay, float rate,
+                                std::function<void()> fn) {
+  if (destroyedCalled_) return;
+  GetWorld().GetScheduler().Invoke(*this, name, delay, std::move(fn), rate);
+}
+
+void Behaviour::CancelInvoke(const std::string& name) {
+  GetWorld().GetScheduler().CancelInvoke(*this, name);
+}
+
+bool Behaviour::IsInvoking(const std::string& name) const {
+  return Node().GetWorld().GetScheduler().IsInvoking(*this, name);
+}

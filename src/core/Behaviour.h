@@ -1,0 +1,66 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "core/Component.h"
+#include "core/Routine.h"
+
+class Collider;
+struct Collision;
+
+/// Base of the game's behaviours. Override only the hooks you need; each runs only while the
+/// behaviour is enabled and its node is active in the hierarchy. The frame order is World's.
+class Behaviour : public Component {
+ public:
+  ~Behaviour() override;
+
+  /// Enabled flag of this behaviour alone (default true).
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool e);
+  /// True when enabled and the node is active in the hierarchy.
+  bool IsActiveAndEnabled() const { return activeAndEnabled_; }
+
+  /// Starts a routine hosted here; its first step runs inside this call. Starting on an inactive
+  /// behaviour does nothing and returns an empty handle.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle h);
+  void StopAllRoutines();
+
+  /// Timed call by name, hosted here: `fn` runs after `delay` seconds of game time.
+  void Invoke(const std::string& name, float delay, std::function<void()> fn);
+  /// Timed call that repeats every `rate` seconds after the first `delay`.
+  void InvokeRepeating(const std::string& name, float delay, float rate, std::function<void()> fn);
+  void CancelInvoke(const std::string& name = {});
+  bool IsInvoking(const std::string& name) const;
+
+  // Hooks, called by World.
+  /// When the behaviour is created (first time in an active hierarchy, after its scene-data fields are set).
+  virtual void OnCreated() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  /// Before the first Update; for objects created during a frame, on the next frame.
+  virtual void OnFirstFrame() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnTriggerEnter(Collider& other) { (void)other; }
+  virtual void OnCollisionEnter(Collision& collision) { (void)collision; }
+  virtual void OnAnimatorIK(int layer) { (void)layer; }
+  /// Right before the behaviour is freed (destroyed node, removed component or world teardown).
+  virtual void OnDestroyed() {}
+
+ protected:
+  Behaviour() = default;
+
+ private:
+  friend class World;
+  friend class SceneNode;
+  void RefreshActivity() override;
+  void BeforeDestroy() override;
+  bool enabled_ = true;
+  bool activeAndEnabled_ = false;
+  bool created_ = false;
+  bool firstFrameDone_ = false;
+  bool destroyedCalled_ = false;
+  std::size_t registryIndex_ = static_cast<std::size_t>(-1);
+};

@@ -1,0 +1,108 @@
+#pragma once
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "core/Object.h"
+
+/// Identifies one subscription made with a plain callable.
+struct EventToken {
+  std::uint64_t id = 0;
+  explicit operator bool() const { return id != 0; }
+  friend bool operator==(EventToken, EventToken) = default;
+};
+
+/// Multicast callback list. Listeners are called in subscription order. A raise works on the
+/// list as it was when the raise began: a listener added meanwhile is first called by the next
+/// raise, and one removed meanwhile is still called by this one.
+/// Listeners given as object + member function are identified by that pair; when the object is
+/// an engine `Object`, a destroyed listener is skipped and dropped instead of being called.
+template <class... Args>
+class Event {
+ public:
+  using Fn = std::function<void(Args...)>;
+
+  /// Adds a plain callable; the token unsubscribes it.
+  EventToken Subscribe(Fn fn) {
+    auto l = std::make_shared<Listener>();
+    l->fn = std::move(fn);
+    l->token = EventToken{++lastToken_};
+    listeners_.push_back(l);
+    return l->token;
+  }
+  /// Adds obj->method as a listener.
+  template <class T, class R>
+  void Subscribe(T* obj, R (T::*method)(Args...)) {
+    auto l = std::make_shared<Listener>();
+    l->fn = [obj, method](Args... a) { (obj->*method)(a...); };
+    l->obj = obj;
+    l->method = MethodKey(method);
+    if constexpr (std::is_base_of_v<Object, T>) l->life = obj->Life();
+    listeners_.push_back(l);
+  }
+  /// Removes the subscription made with this token; unknown tokens are ignored.
+  void Unsubscribe(EventToken t) {
+    Remove([&](const Listener& l) { return l.token == t && t.id != 0; });
+  }
+  /// Removes the last subscription of obj->method; removing an absent listener does nothing.
+  template <class T, class R>
+  void Unsubscribe(T* obj, R (T::*method)(Args...)) {
+    const auto key = MethodKey(method);
+    Remove([&](const Listener& l) { return l.obj == obj && l.method == key; });
+  }
+  /// Calls every listener present now, in subscription order.
+  void Invoke(Args... args) {
+    if (listeners_.empty()) return;
+    auto snapshot = listeners_;
+    bool pruned = false;
+    for (auto& l : snapshot) {
+      if (l->life && !l->life->alive) {
+        l->removed = true;
+        pruned = true;
+        continue;
+      }
+      l->fn(args...);
+    }
+    if (pruned) std::erase_if(listeners_, [](const auto& l) { return l->removed; });
+  }
+  std::size_t ListenerCount() const { return listeners_.size(); }
+  void Clear() {
+    for (auto& l : listeners_) l->removed = true;
+    listeners_.clear();
+  }
+
+ private:
+  using Key = std::array<unsigned char, 2 * sizeof(void*)>;
+  struct Listener {
+    Fn fn;
+    EventToken token;
+    const void* obj = nullptr;
+    Key method{};
+    std::shared_ptr<ObjectLife> life;
+    bool removed = false;
+  };
+  template <class M>
+  static Key MethodKey(M m) {
+    static_assert(sizeof(M) <= sizeof(Key));
+    Key k{};
+    std::memcpy(k.data(), &m, sizeof(M));
+    return k;
+  }
+  template <class Pred>
+  void Remove(Pred pred) {
+    for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it) {
+      if (pred(**it)) {
+        (*it)->removed = true;
+        listeners_.erase(std::next(it).base());
+        return;
+      }
+    }
+  }
+  std::vector<std::shared_ptr<Listener>> listeners_;
+  std::uint64_t lastToken_ = 0;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// Vector kinds shared by the engine layer and the game: thin aliases over GLM.
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+using Vec2 = glm::vec2;
+using Vec3 = glm::vec3;
+using Vec4 = glm::vec4;
+using Quat = glm::quat;
+using Mat4 = glm::mat4;
+/// RGBA colour, each channel 0..1 (r, g, b, a).
+using Color = glm::vec4;
+
+namespace math {
+/// Rotation from Euler angles in degrees, applied Z, then X, then Y (yaw last).
+Quat FromEulerDegrees(const Vec3& eulerDeg);
+/// Euler angles in degrees (each 0..360) of a rotation, inverse of FromEulerDegrees.
+Vec3 ToEulerDegrees(const Quat& q);
+/// Identity rotation.
+inline Quat Identity() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
+}  // namespace math

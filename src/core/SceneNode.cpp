@@ -1,0 +1,201 @@
+#include "core/SceneNode.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "core/Behaviour.h"
+#include "core/Scene.h"
+#include "core/World.h"
+
+SceneNode::SceneNode(World& world, Scene& scene, std::string name)
+    : world_(&world), scene_(&scene), name_(std::move(name)) {
+  world_->ObjectCreated();
+}
+
+SceneNode::~SceneNode() {
+  // Free components and children inside the body so they can still reach this node's world.
+  while (!components_.empty()) components_.pop_back();
+  while (!children_.empty()) children_.pop_back();
+  world_->ObjectFreed();
+}
+
+void SceneNode::SetTag(std::string t) { tag_ = t.empty() ? "Untagged" : std::move(t); }
+
+void SceneNode::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void SceneNode::UpdateActiveInHierarchy(bool parentActive) {
+  const bool now = parentActive && activeSelf_;
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  // Hooks may add components or children; walk by index over what exists now.
+  for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->RefreshActivity();
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActiveInHierarchy(activeInHierarchy_);
+}
+
+std::size_t SceneNode::SiblingIndex() const {
+  const auto& list = parent_ ? parent_->children_ : scene_->roots_;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == this) return i;
+  return 0;
+}
+
+SceneNode& SceneNode::CreateChild(std::string name) {
+  auto child = std::make_unique<SceneNode>(*world_, *scene_, std::move(name));
+  child->parent_ = this;
+  child->activeInHierarchy_ = activeInHierarchy_;
+  children_.push_back(std::move(child));
+  return *children_.back();
+}
+
+SceneNode* SceneNode::Find(std::string_view path) const {
+  const SceneNode* cur = this;
+  while (!path.empty()) {
+    const auto slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const SceneNode* next = nullptr;
+    for (auto& c : cur->children_)
+      if (c->name_ == part) {
+        next = c.get();
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return const_cast<SceneNode*>(cur);
+}
+
+bool SceneNode::IsChildOf(const SceneNode& other) const {
+  for (const SceneNode* n = this; n; n = n->parent_)
+    if (n == &other) return true;
+  return false;
+}
+
+std::unique_ptr<SceneNode> SceneNode::DetachFromOwner() {
+  auto& list = parent_ ? parent_->children_ : scene_->roots_;
+  auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
+  assert(it != list.end());
+  std::unique_ptr<SceneNode> self = std::move(*it);
+  list.erase(it);
+  parent_ = nullptr;
+  return self;
+}
+
+void SceneNode::SetSceneRecursive(Scene& s) {
+  scene_ = &s;
+  for (auto& c : children_) c->SetSceneRecursive(s);
+}
+
+void SceneNode::AdoptChild(std::unique_ptr<SceneNode> child, std::size_t index) {
+  child->parent_ = this;
+  child->SetSceneRecursive(*scene_);
+  index = std::min(index, children_.size());
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+}
+
+void SceneNode::SetParent(SceneNode* parent, bool keepWorldPose) {
+  if (parent == parent_) return;
+  if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
+  const Vec3 worldPos = Position();
+  const Quat worldRot = Rotation();
+  const Vec3 worldScale = LossyScale();
+  Scene& targetScene = parent ? parent->GetScene() : *scene_;
+  std::unique_ptr<SceneNode> self = DetachFromOwner();
+  if (parent) {
+    parent->AdoptChild(std::move(self), parent->children_.size());
+  } else {
+    SetSceneRecursive(targetScene);
+    targetScene.roots_.push_back(std::move(self));
+  }
+  if (keepWorldPose) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    const Vec3 parentScale = parent_ ? parent_->LossyScale() : Vec3(1.0f);
+    auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
+    localScale_ = Vec3(safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
+                       safeDiv(worldScale.z, parentScale.z));
+  }
+  UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+Vec3 SceneNode::LocalEulerAngles() const { return math::ToEulerDegrees(localRotation_); }
+void SceneNode::SetLocalEulerAngles(const Vec3& deg) { localRotation_ = math::FromEulerDegrees(deg); }
+
+Mat4 SceneNode::LocalMatrix() const {
+  Mat4 m = glm::translate(Mat4(1.0f), localPosition_);
+  m *= glm::mat4_cast(localRotation_);
+  m = glm::scale(m, localScale_);
+  return m;
+}
+
+Mat4 SceneNode::LocalToWorld() const {
+  Mat4 m = LocalMatrix();
+  for (const SceneNode* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
+  return m;
+}
+
+Mat4 SceneNode::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+
+Vec3 SceneNode::Position() const {
+  if (!parent_) return localPosition_;
+  return Vec3(parent_->LocalToWorld() * Vec4(localPosition_, 1.0f));
+}
+
+void SceneNode::SetPosition(const Vec3& p) {
+  if (!parent_) {
+    localPosition_ = p;
+    return;
+  }
+  localPosition_ = Vec3(parent_->WorldToLocal() * Vec4(p, 1.0f));
+}
+
+Quat SceneNode::Rotation() const {
+  Quat q = localRotation_;
+  for (const SceneNode* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
+  return glm::normalize(q);
+}
+
+void SceneNode::SetRotation(const Quat& q) {
+  if (!parent_) {
+    SetLocalRotation(q);
+    return;
+  }
+  SetLocalRotation(glm::inverse(parent_->Rotation()) * q);
+}
+
+Vec3 SceneNode::EulerAngles() const { return math::ToEulerDegrees(Rotation()); }
+void SceneNode::SetEulerAngles(const Vec3& deg) { SetRotation(math::FromEulerDegrees(deg)); }
+
+Vec3 SceneNode::LossyScale() const {
+  Vec3 s = localScale_;
+  for (const SceneNode* p = parent_; p; p = p->parent_) s *= p->localScale_;
+  return s;
+}
+
+Vec3 SceneNode::TransformPoint(const Vec3& p) const { return Vec3(LocalToWorld() * Vec4(p, 1.0f)); }
+Vec3 SceneNode::InverseTransformPoint(const Vec3& p) const {
+  return Vec3(WorldToLocal() * Vec4(p, 1.0f));
+}
+Vec3 SceneNode::TransformDirection(const Vec3& d) const { return Rotation() * d; }
+Vec3 SceneNode::Forward() const { return Rotation() * Vec3(0, 0, 1); }
+Vec3 SceneNode::Right() const { return Rotation() * Vec3(1, 0, 0); }
+Vec3 SceneNode::Up() const { return Rotation() * Vec3(0, 1, 0); }
+
+Component& SceneNode::Attach(std::unique_ptr<Component> c, bool create) {
+  c->node_ = this;
+  world_->ObjectCreated();
+  Component& ref = *c;
+  components_.push_back(std::move(c));
+  if (create) {
+    world_->CreateComponent(ref);
+  } else {
+    ref.awaitingCreate_ = true;
+    world_->QueueCreate(ref);
+  }
+  return ref;
+}

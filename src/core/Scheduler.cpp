@@ -1,0 +1,275 @@
+#include "core/Scheduler.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "core/Time.h"
+
+struct Scheduler::Entry {
+  std::uint64_t id = 0;
+  const Object* host = nullptr;
+  std::shared_ptr<ObjectLife> hostLife;
+  Routine routine;
+  bool running = false;
+  bool stopRequested = false;
+  bool dead = false;
+  Routine::promise_type& Root() { return routine.GetHandle().promise(); }
+};
+
+struct Scheduler::TimedCall {
+  const Object* host = nullptr;
+  std::shared_ptr<ObjectLife> hostLife;
+  std::string name;
+  double due = 0;
+  std::uint64_t frame = 0;
+  float rate = -1;
+  std::function<void()> fn;
+  bool cancelled = false;
+};
+
+namespace {
+// Time sums of float frame deltas drift by a few ulps; a wait of exactly k frames must still land.
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+namespace routine_detail {
+void SetWait(Routine::Handle h, WaitKind kind, float seconds, std::function<bool()> until) {
+  auto* root = h.promise().root;
+  root->leaf = h;
+  root->wait = kind;
+  Scheduler* s = root->scheduler;
+  const Time& clock = s->Clock();
+  switch (kind) {
+    case WaitKind::Physics:
+      root->resumeFrame = s->physicsSteps_ + 1;
+      break;
+    case WaitKind::EndOfFrame:
+      root->resumeFrame = s->endOfFramePasses_ + 1;
+      break;
+    default:
+      root->resumeFrame = clock.FrameCount() + 1;
+      break;
+  }
+  root->resumeAt = clock.TimeSinceStart() + seconds;
+  root->until = std::move(until);
+}
+}  // namespace routine_detail
+
+Scheduler::Scheduler(const Time& clock) : clock_(clock) {}
+
+Scheduler::~Scheduler() {
+  // Frames are destroyed newest first so that a routine awaiting a child outlives it.
+  auto dying = std::move(entries_);
+  entries_.clear();
+  while (!dying.empty()) dying.pop_back();
+}
+
+RoutineHandle Scheduler::Start(const Object& host, Routine routine) {
+  if (!routine.Valid() || routine.Done()) return {};
+  auto e = std::make_unique<Entry>();
+  e->id = ++lastId_;
+  e->host = &host;
+  e->hostLife = host.Life();
+  e->routine = std::move(routine);
+  auto& p = e->Root();
+  p.root = &p;
+  p.scheduler = this;
+  p.leaf = e->routine.GetHandle();
+  Entry& ref = *e;
+  ++hostCounts_[&host];
+  entries_.push_back(std::move(e));
+  const RoutineHandle handle{ref.id};
+  Resume(ref);
+  return handle;
+}
+
+void Scheduler::Resume(Entry& e) {
+  auto& p = e.Root();
+  p.wait = WaitKind::None;
+  e.running = true;
+  ++resumeDepth_;
+  p.leaf.resume();
+  --resumeDepth_;
+  e.running = false;
+  if (p.done || e.stopRequested) Finish(e);
+}
+
+void Scheduler::Finish(Entry& e) {
+  if (e.dead) return;
+  e.dead = true;
+  needsCompact_ = true;
+  if (auto it = hostCounts_.find(e.host); it != hostCounts_.end() && --it->second <= 0)
+    hostCounts_.erase(it);
+  // Destroying the frame runs the routine's RAII cleanup, which may start or stop routines.
+  Routine dying = std::move(e.routine);
+  dying = Routine{};
+}
+
+void Scheduler::Stop(RoutineHandle handle) {
+  if (!handle) return;
+  for (auto& e : entries_) {
+    if (e->id != handle.id) continue;
+    if (e->dead) return;
+    if (e->running)
+      e->stopRequested = true;
+    else
+      Finish(*e);
+    return;
+  }
+}
+
+void Scheduler::StopAll(const Object& host) {
+  if (!hostCounts_.contains(&host)) return;
+  const std::size_t n = entries_.size();
+  for (std::size_t i = 0; i < n && i < entries_.size(); ++i) {
+    Entry& e = *entries_[i];
+    if (e.dead || e.host != &host) continue;
+    if (e.running)
+      e.stopRequested = true;
+    else
+      Finish(e);
+  }
+  if (resumeDepth_ == 0) Compact();
+}
+
+bool Scheduler::IsRunning(RoutineHandle handle) const {
+  if (!handle) return false;
+  for (auto& e : entries_)
+    if (e->id == handle.id) return !e->dead && !e->stopRequested;
+  return false;
+}
+
+std::size_t Scheduler::RunningCount(const Object& host) const {
+  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [&](auto& e) {
+    return !e->dead && !e->stopRequested && e->host == &host;
+  }));
+}
+
+std::size_t Scheduler::RunningCount() const {
+  return static_cast<std::size_t>(std::count_if(
+      entries_.begin(), entries_.end(), [](auto& e) { return !e->dead && !e->stopRequested; }));
+}
+
+void Scheduler::ResumeMatching(WaitKind kind) {
+  ++resumeDepth_;  // no compaction while this pass walks the entries
+  const std::size_t n = entries_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Entry& e = *entries_[i];
+    if (e.dead || e.running) continue;
+    if (!e.hostLife->alive) {
+      Finish(e);
+      continue;
+    }
+    auto& p = e.Root();
+    if (p.wait != kind) continue;
+    bool ready = false;
+    switch (kind) {
+      case WaitKind::Frame:
+        ready = clock_.FrameCount() >= p.resumeFrame;
+        break;
+      case WaitKind::Seconds:
+        ready = clock_.FrameCount() >= p.resumeFrame &&
+                clock_.TimeSinceStart() + kTimeEpsilon >= p.resumeAt;
+        break;
+      case WaitKind::Until:
+        ready = clock_.FrameCount() >= p.resumeFrame && (!p.until || p.until());
+        break;
+      case WaitKind::Physics:
+        ready = physicsSteps_ >= p.resumeFrame;
+        break;
+      case WaitKind::EndOfFrame:
+        ready = endOfFramePasses_ >= p.resumeFrame;
+        break;
+      case WaitKind::None:
+        break;
+    }
+    if (ready && !e.dead) Resume(e);
+  }
+  if (--resumeDepth_ == 0) Compact();
+}
+
+void Scheduler::ResumeFrameWaits() {
+  // One pass in entry order; each entry is checked against its own wait kind.
+  ++resumeDepth_;
+  const std::size_t n = entries_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Entry& e = *entries_[i];
+    if (e.dead || e.running) continue;
+    const WaitKind k = e.Root().wait;
+    if (k != WaitKind::Frame && k != WaitKind::Seconds && k != WaitKind::Until) continue;
+    if (!e.hostLife->alive) {
+      Finish(e);
+      continue;
+    }
+    auto& p = e.Root();
+    if (clock_.FrameCount() < p.resumeFrame) continue;
+    bool ready = true;
+    if (k == WaitKind::Seconds) ready = clock_.TimeSinceStart() + kTimeEpsilon >= p.resumeAt;
+    if (k == WaitKind::Until) ready = !p.until || p.until();
+    if (ready && !e.dead) Resume(e);
+  }
+  if (--resumeDepth_ == 0) Compact();
+}
+
+void Scheduler::ResumePhysicsWaits() {
+  ++physicsSteps_;
+  ResumeMatching(WaitKind::Physics);
+}
+
+void Scheduler::ResumeEndOfFrame() {
+  ++endOfFramePasses_;
+  ResumeMatching(WaitKind::EndOfFrame);
+}
+
+void Scheduler::Compact() {
+  if (!needsCompact_) return;
+  needsCompact_ = false;
+  std::erase_if(entries_, [](const auto& e) { return e->dead; });
+}
+
+void Scheduler::Invoke(const Object& host, std::string name, float delay, std::function<void()> fn,
+                       float repeatRate) {
+  auto t = std::make_unique<TimedCall>();
+  t->host = &host;
+  t->hostLife = host.Life();
+  t->name = std::move(name);
+  t->due = clock_.TimeSinceStart() + std::max(0.0f, delay);
+  t->frame = clock_.FrameCount();
+  t->rate = repeatRate;
+  t->fn = std::move(fn);
+  timed_.push_back(std::move(t));
+}
+
+void Scheduler::CancelInvoke(const Object& host, const std::string& name) {
+  for (auto& t : timed_)
+    if (t->host == &host && (name.empty() || t->name == name)) t->cancelled = true;
+}
+
+bool Scheduler::IsInvoking(const Object& host, const std::string& name) const {
+  for (auto& t : timed_)
+    if (!t->cancelled && t->hostLife->alive && t->host == &host && (name.empty() || t->name == name))
+      return true;
+  return false;
+}
+
+void Scheduler::RunTimedCalls() {
+  const std::size_t n = timed_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    TimedCall* t = timed_[i].get();
+    if (t->cancelled) continue;
+    if (!t->hostLife->alive) {
+      t->cancelled = true;
+      continue;
+    }
+    if (clock_.FrameCount() <= t->frame || clock_.TimeSinceStart() + kTimeEpsilon < t->due) continue;
+    if (t->rate > 0) {
+      t->due += t->rate;
+      t->frame = clock_.FrameCount();
+    } else {
+      t->cancelled = true;
+    }
+    auto fn = t->fn;  // the call may cancel or add timed calls
+    fn();
+  }
+  std::erase_if(timed_, [](const auto& t) { return t->cancelled; });
+}

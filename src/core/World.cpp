@@ -1,0 +1,304 @@
+#include "core/World.h"
+
+#include <algorithm>
+
+#include "core/Behaviour.h"
+#include "core/Scene.h"
+#include "core/SceneNode.h"
+#include "core/data/TypeRegistry.h"
+#include "core/scene/SceneManager.h"
+#include "core/services/Services.h"
+#include "core/tween/TweenService.h"
+
+namespace {
+constexpr int kMaxFixedStepsPerFrame = 8;  // keeps a long frame from snowballing
+constexpr double kFixedEpsilon = 1e-7;
+}  // namespace
+
+World::World(WorldConfig config)
+    : scheduler_(time_),
+      random_(config.seed),
+      services_(std::make_unique<Services>()),
+      tweens_(std::make_unique<TweenService>(*this)),
+      types_(std::make_unique<TypeRegistry>()),
+      hooks_(static_cast<std::size_t>(FramePhase::SceneLoading) + 1) {
+  persistentScene_ = &CreateScene("DontDestroyOnLoad");
+  activeScene_ = &CreateScene("Untitled");
+  scenes_ = std::make_unique<SceneManager>(*this);
+}
+
+World::~World() {
+  tearingDown_ = true;
+  // Free every node with its hooks while services, tweens and the scheduler still exist.
+  for (int guard = 0; guard < 16; ++guard) {
+    bool any = false;
+    for (auto& s : scenes_list_) {
+      while (!s->roots_.empty()) {
+        any = true;
+        FreeObject(*s->roots_.back());
+      }
+    }
+    if (!any) break;
+  }
+  scenes_.reset();
+  pendingFirstFrame_.clear();
+  pendingCreate_.clear();
+  destroyQueue_.clear();
+}
+
+Scene& World::CreateScene(std::string name, int buildIndex) {
+  scenes_list_.push_back(std::make_unique<Scene>(*this, std::move(name), buildIndex));
+  return *scenes_list_.back();
+}
+
+void World::DestroySceneNow(Scene& s) {
+  while (!s.roots_.empty()) FreeObject(*s.roots_.back());
+  if (&s == persistentScene_) return;
+  if (activeScene_ == &s) {
+    activeScene_ = nullptr;
+    for (auto& other : scenes_list_)
+      if (other.get() != &s && other.get() != persistentScene_) {
+        activeScene_ = other.get();
+        break;
+      }
+  }
+  std::erase_if(scenes_list_, [&](auto& p) { return p.get() == &s; });
+  if (!activeScene_) activeScene_ = &CreateScene("Untitled");
+}
+
+SceneNode& World::CreateNode(std::string name, SceneNode* parent) {
+  if (parent) return parent->CreateChild(std::move(name));
+  return activeScene_->CreateRoot(std::move(name));
+}
+
+void World::DontDestroyOnLoad(SceneNode& node) {
+  if (node.Parent() || &node.GetScene() == persistentScene_) return;
+  auto self = node.DetachFromOwner();
+  node.SetSceneRecursive(*persistentScene_);
+  persistentScene_->roots_.push_back(std::move(self));
+}
+
+namespace {
+void MarkSubtree(SceneNode& n, bool& (*flag)(Object&)) {
+  flag(n) = true;
+  for (auto& c : n.Components()) flag(*c) = true;
+  for (auto& ch : n.Children()) MarkSubtree(*ch, flag);
+}
+}  // namespace
+
+void World::Destroy(Object& obj, float delaySeconds) {
+  if (tearingDown_) return;
+  if (delaySeconds <= 0) {
+    if (obj.markedForDestruction_) return;
+    if (auto* node = dynamic_cast<SceneNode*>(&obj)) {
+      MarkSubtree(*node, [](Object& o) -> bool& { return o.markedForDestruction_; });
+    } else {
+      obj.markedForDestruction_ = true;
+    }
+  }
+  destroyQueue_.push_back({Ref<Object>(&obj), time_.TimeSinceStart() + std::max(0.0f, delaySeconds)});
+}
+
+void World::DestroyImmediate(Object& obj) { FreeObject(obj); }
+
+void World::FreeObject(Object& obj) {
+  if (auto* node = dynamic_cast<SceneNode*>(&obj)) {
+    // Hooks first, over the whole subtree, then the memory in one go.
+    std::vector<SceneNode*> stack{node};
+    while (!stack.empty()) {
+      SceneNode* n = stack.back();
+      stack.pop_back();
+      n->markedForDestruction_ = true;
+      for (std::size_t i = 0; i < n->components_.size(); ++i) {
+        n->components_[i]->markedForDestruction_ = true;
+        n->components_[i]->BeforeDestroy();
+      }
+      for (auto& ch : n->children_) stack.push_back(ch.get());
+    }
+    // A hook may already have freed this node (e.g. by destroying its parent at once).
+    if (!obj.Life()->alive) return;
+    auto owned = node->DetachFromOwner();
+    owned.reset();
+    return;
+  }
+  if (auto* comp = dynamic_cast<Component*>(&obj)) {
+    comp->markedForDestruction_ = true;
+    comp->BeforeDestroy();
+    if (!obj.Life()->alive) return;
+    auto& list = comp->node_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == comp; });
+    if (it != list.end()) {
+      std::unique_ptr<Component> owned = std::move(*it);
+      list.erase(it);
+    }
+  }
+}
+
+void World::ProcessDestructions() {
+  for (int pass = 0; pass < 64 && !destroyQueue_.empty(); ++pass) {
+    std::vector<PendingDestroy> due;
+    std::vector<PendingDestroy> later;
+    const double now = time_.TimeSinceStart() + 1e-6;
+    for (auto& d : destroyQueue_) (d.at <= now ? due : later).push_back(std::move(d));
+    destroyQueue_ = std::move(later);
+    if (due.empty()) break;
+    for (auto& d : due)
+      if (Object* o = d.target.Get()) FreeObject(*o);
+  }
+}
+
+SceneNode* World::FindWithTag(std::string_view tag) const {
+  for (auto& s : scenes_list_) {
+    std::vector<SceneNode*> stack;
+    for (auto it = s->roots_.rbegin(); it != s->roots_.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+      SceneNode* n = stack.back();
+      stack.pop_back();
+      if (!n->ActiveInHierarchy()) continue;
+      if (n->CompareTag(tag)) return n;
+      for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
+    }
+  }
+  return nullptr;
+}
+
+std::vector<SceneNode*> World::FindAllWithTag(std::string_view tag) const {
+  std::vector<SceneNode*> out;
+  for (auto& s : scenes_list_) {
+    std::vector<SceneNode*> stack;
+    for (auto it = s->roots_.rbegin(); it != s->roots_.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+      SceneNode* n = stack.back();
+      stack.pop_back();
+      if (!n->ActiveInHierarchy()) continue;
+      if (n->CompareTag(tag)) out.push_back(n);
+      for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
+    }
+  }
+  return out;
+}
+
+void World::AddPhaseHook(FramePhase phase, std::function<void()> fn) {
+  hooks_[static_cast<std::size_t>(phase)].push_back(std::move(fn));
+}
+
+void World::RunHooks(FramePhase phase) {
+  auto& list = hooks_[static_cast<std::size_t>(phase)];
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    auto fn = list[i];
+    fn();
+  }
+}
+
+void World::QueueCreate(Component& c) { pendingCreate_.push_back(Ref<Component>(&c)); }
+
+void World::CreatePending() {
+  auto pending = std::move(pendingCreate_);
+  pendingCreate_.clear();
+  for (auto& r : pending)
+    if (Component* c = r.Get()) c->awaitingCreate_ = false;
+  for (auto& r : pending)
+    if (Component* c = r.Get()) c->RefreshActivity();
+}
+
+void World::CreateComponent(Component& c) { c.RefreshActivity(); }
+
+void World::RegisterBehaviour(Behaviour& b) {
+  b.registryIndex_ = behaviours_.size();
+  behaviours_.push_back(&b);
+  pendingFirstFrame_.push_back(Ref<Behaviour>(&b));
+  createdFrame_[&b] = time_.FrameCount();
+}
+
+void World::UnregisterBehaviour(Behaviour& b) {
+  createdFrame_.erase(&b);
+  if (b.registryIndex_ < behaviours_.size() && behaviours_[b.registryIndex_] == &b) {
+    behaviours_[b.registryIndex_] = nullptr;
+    ++holes_;
+  }
+  b.registryIndex_ = static_cast<std::size_t>(-1);
+}
+
+std::size_t World::BehaviourCount() const { return behaviours_.size() - holes_; }
+
+void World::Compact() {
+  if (holes_ == 0) return;
+  std::erase(behaviours_, nullptr);
+  for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->registryIndex_ = i;
+  holes_ = 0;
+}
+
+void World::RunFirstFrames() {
+  if (pendingFirstFrame_.empty()) return;
+  auto pending = std::move(pendingFirstFrame_);
+  pendingFirstFrame_.clear();
+  std::vector<Ref<Behaviour>> keep;
+  for (auto& r : pending) {
+    Behaviour* b = r.Get();
+    if (!b || b->destroyedCalled_) continue;
+    auto it = createdFrame_.find(b);
+    const bool createdThisFrame = it != createdFrame_.end() && it->second >= time_.FrameCount();
+    if (createdThisFrame || !b->activeAndEnabled_) {
+      keep.push_back(r);  // waits for the next frame, or until it is active
+      continue;
+    }
+    b->firstFrameDone_ = true;
+    createdFrame_.erase(b);
+    b->OnFirstFrame();
+  }
+  // Those created during this pass were appended to pendingFirstFrame_; keep the order.
+  keep.insert(keep.end(), pendingFirstFrame_.begin(), pendingFirstFrame_.end());
+  pendingFirstFrame_ = std::move(keep);
+}
+
+void World::ForEachBehaviour(void (Behaviour::*hook)()) {
+  const std::size_t n = behaviours_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->activeAndEnabled_ && b->firstFrameDone_) (b->*hook)();
+  }
+}
+
+void World::RunFixedSteps() {
+  time_.fixedAccumulator_ += time_.deltaTime_;
+  const float frameDelta = time_.deltaTime_;
+  int steps = 0;
+  while (time_.fixedAccumulator_ + kFixedEpsilon >= time_.fixedDeltaTime_ &&
+         steps < kMaxFixedStepsPerFrame) {
+    time_.deltaTime_ = time_.fixedDeltaTime_;  // FixedUpdate sees the fixed step
+    ForEachBehaviour(&Behaviour::FixedUpdate);
+    RunHooks(FramePhase::Physics);
+    scheduler_.ResumePhysicsWaits();
+    time_.fixedTime_ += time_.fixedDeltaTime_;
+    time_.fixedAccumulator_ -= time_.fixedDeltaTime_;
+    ++steps;
+  }
+  if (steps == kMaxFixedStepsPerFrame) time_.fixedAccumulator_ = 0;
+  time_.deltaTime_ = frameDelta;
+}
+
+void World::Step(float realSeconds) {
+  const float real = std::clamp(realSeconds, 0.0f, time_.maxDeltaTime_);
+  time_.unscaledDeltaTime_ = real;
+  time_.deltaTime_ = real * time_.timeScale_;
+  time_.unscaledTime_ += real;
+  time_.time_ += time_.deltaTime_;
+  ++time_.frameCount_;
+
+  RunHooks(FramePhase::Input);                  // 1
+  RunFirstFrames();                             // 2
+  RunFixedSteps();                              // 3
+  ForEachBehaviour(&Behaviour::Update);         // 4
+  scheduler_.ResumeFrameWaits();
+  scheduler_.RunTimedCalls();
+  tweens_->Step(time_.deltaTime_);
+  RunHooks(FramePhase::Animation);              // 5
+  RunHooks(FramePhase::IK);
+  ForEachBehaviour(&Behaviour::LateUpdate);     // 6
+  RunHooks(FramePhase::CameraRig);
+  RunHooks(FramePhase::Render);                 // 7
+  scheduler_.ResumeEndOfFrame();                // 8
+  ProcessDestructions();                        // 9
+  Compact();
+  RunHooks(FramePhase::SceneLoading);
+}

@@ -1,0 +1,146 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Random.h"
+#include "core/Ref.h"
+#include "core/Scheduler.h"
+#include "core/Time.h"
+
+class Behaviour;
+class Component;
+class Scene;
+class SceneNode;
+class Services;
+class TweenService;
+class SceneManager;
+class TypeRegistry;
+
+/// Points in the frame where engine systems (physics, UI, animation, camera rig, renderer,
+/// scene loading) plug in. Listed in frame order.
+enum class FramePhase {
+  Input,        ///< 1: input poll and UI pointer events
+  Physics,      ///< 3: once per fixed step, after FixedUpdate (step + contact dispatch)
+  Animation,    ///< 5: animation pass
+  IK,           ///< 5: IK pass (OnAnimatorIK)
+  CameraRig,    ///< 6: after LateUpdate
+  Render,       ///< 7: scene, then UI overlay
+  SceneLoading, ///< 9: after deferred destructions; asynchronous scene operations advance
+};
+
+/// Settings of a new world.
+struct WorldConfig {
+  std::uint64_t seed = 12345;
+};
+
+/// All core state of one running game: scenes and their nodes, clock, scheduler, random numbers,
+/// services, tweens, scene management and the type registry. Behaviours reach it through their
+/// node. Tests make a fresh one per test. Not copyable; destroying it destroys every object
+/// (OnDestroyed hooks run) so every `Ref` and registered `Instance` reads empty afterwards.
+class World {
+ public:
+  explicit World(WorldConfig config = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  /// Runs one frame of `realSeconds` (clamped to the clock's maximum, scaled by its time scale)
+  /// in this order: input, first frames, fixed steps (FixedUpdate, physics, physics waits),
+  /// Update, frame waits, timed calls, tweens, animation, IK, LateUpdate, camera rig, render,
+  /// end-of-frame waits, deferred destructions, scene loading.
+  void Step(float realSeconds);
+
+  Time& GetTime() { return time_; }
+  const Time& GetTime() const { return time_; }
+  Scheduler& GetScheduler() { return scheduler_; }
+  Random& GetRandom() { return random_; }
+  Services& GetServices() { return *services_; }
+  TweenService& Tweens() { return *tweens_; }
+  SceneManager& Scenes() { return *scenes_; }
+  TypeRegistry& Types() { return *types_; }
+
+  /// The scene new nodes go to when none is named. Never null.
+  Scene& ActiveScene() const { return *activeScene_; }
+  void SetActiveScene(Scene& s) { activeScene_ = &s; }
+  /// Scene of the nodes that survive scene changes.
+  Scene& PersistentScene() const { return *persistentScene_; }
+  /// Creates an empty scene owned by the world (not in the loaded-scene list until added by SceneManager).
+  Scene& CreateScene(std::string name, int buildIndex = -1);
+  /// Frees a scene and every node in it at once (hooks run). Used by scene unloading.
+  void DestroySceneNow(Scene& s);
+  const std::vector<std::unique_ptr<Scene>>& AllScenes() const { return scenes_list_; }
+
+  /// New root node in the active scene, or a child of `parent`.
+  SceneNode& CreateNode(std::string name, SceneNode* parent = nullptr);
+  /// Moves a root node to the persistent scene so that unloading its scene leaves it alive.
+  void DontDestroyOnLoad(SceneNode& node);
+
+  /// Marks a node (with its subtree) or a component for destruction at the end of this frame,
+  /// or after `delaySeconds` of game time. Destroying twice is harmless.
+  void Destroy(Object& obj, float delaySeconds = 0);
+  /// Frees a node or component now (hooks run). For scene teardown and tests.
+  void DestroyImmediate(Object& obj);
+
+  /// First active node with this tag, in scene order; nullptr when none.
+  SceneNode* FindWithTag(std::string_view tag) const;
+  std::vector<SceneNode*> FindAllWithTag(std::string_view tag) const;
+
+  /// Registers a system callback for a frame phase; called in registration order.
+  void AddPhaseHook(FramePhase phase, std::function<void()> fn);
+
+  /// Runs the created hooks (OnCreated, OnEnable) of components attached with create=false,
+  /// in attach order. Scene loading calls it once all fields and references are set.
+  void CreatePending();
+
+  /// Number of live engine objects (nodes + components) in this world.
+  std::size_t LiveObjectCount() const { return liveObjects_; }
+  /// Number of registered behaviours.
+  std::size_t BehaviourCount() const;
+
+  // Internal: bookkeeping called by SceneNode and Behaviour.
+  void RegisterBehaviour(Behaviour& b);
+  void UnregisterBehaviour(Behaviour& b);
+  void QueueCreate(Component& c);
+  void ObjectCreated() { ++liveObjects_; }
+  void ObjectFreed() { --liveObjects_; }
+  /// Runs created/enable hooks for a component attached to an active node.
+  void CreateComponent(Component& c);
+
+ private:
+  struct PendingDestroy {
+    Ref<Object> target;
+    double at;
+  };
+  void RunFirstFrames();
+  void RunFixedSteps();
+  void ForEachBehaviour(void (Behaviour::*hook)());
+  void RunHooks(FramePhase phase);
+  void ProcessDestructions();
+  void FreeObject(Object& obj);
+  void Compact();
+
+  Time time_;
+  Scheduler scheduler_;
+  Random random_;
+  std::unique_ptr<Services> services_;
+  std::unique_ptr<TweenService> tweens_;
+  std::unique_ptr<TypeRegistry> types_;
+  std::vector<std::unique_ptr<Scene>> scenes_list_;
+  Scene* persistentScene_ = nullptr;
+  Scene* activeScene_ = nullptr;
+  std::unique_ptr<SceneManager> scenes_;
+  std::vector<Behaviour*> behaviours_;
+  std::vector<Ref<Behaviour>> pendingFirstFrame_;
+  std::unordered_map<const Behaviour*, std::uint64_t> createdFrame_;
+  std::vector<Ref<Component>> pendingCreate_;
+  std::vector<PendingDestroy> destroyQueue_;
+  std::vector<std::vector<std::function<void()>>> hooks_;
+  std::size_t liveObjects_ = 0;
+  std::size_t holes_ = 0;
+  bool tearingDown_ = false;
+};

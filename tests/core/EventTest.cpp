@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Event.h"
+#include "support/WorldFixture.h"
+
+namespace {
+struct Listener {
+  std::vector<int>* out;
+  int id;
+  void On(int v) { out->push_back(id * 100 + v); }
+};
+}  // namespace
+
+TEST(EventTest, InvokesInSubscriptionOrderAndUnsubscribesByIdentity) {
+  std::vector<int> out;
+  Listener a{&out, 1}, b{&out, 2};
+  Event<int> e;
+  e.Invoke(5);  // no listeners: nothing happens
+  e.Subscribe(&a, &Listener::On);
+  auto tok = e.Subscribe([&](int v) { out.push_back(v); });
+  e.Subscribe(&b, &Listener::On);
+  e.Invoke(7);
+  EXPECT_EQ(out, (std::vector<int>{107, 7, 207}));
+
+  out.clear();
+  e.Unsubscribe(&a, &Listener::On);
+  e.Unsubscribe(tok);
+  e.Unsubscribe(&a, &Listener::On);  // absent: harmless
+  e.Invoke(1);
+  EXPECT_EQ(out, (std::vector<int>{201}));
+}
+
+TEST(EventTest, ChangesDuringAnInvokeDoNotDisturbIt) {
+  std::vector<std::string> out;
+  Event<> e;
+  EventToken second;
+  e.Subscribe([&] {
+    out.push_back("first");
+    e.Unsubscribe(second);                         // removed meanwhile: still called this time
+    e.Subscribe([&] { out.push_back("added"); });  // added meanwhile: called next time
+  });
+  second = e.Subscribe([&] { out.push_back("second"); });
+  e.Invoke();
+  EXPECT_EQ(out, (std::vector<std::string>{"first", "second"}));
+  out.clear();
+  e.Invoke();
+  EXPECT_EQ(out, (std::vector<std::string>{"first", "added"}));
+}
+
+using EventObjectTest = WorldFixture;
+
+TEST_F(EventObjectTest, DestroyedEngineListenersAreSkipped) {
+  struct Counter : Behaviour {
+    int calls = 0;
+    void Hit() { ++calls; }
+  };
+  auto& c = Node().AddComponent<Counter>();
+  Event<> e;
+  e.Subscribe(&c, &Counter::Hit);
+  e.Invoke();
+  EXPECT_EQ(c.calls, 1);
+  world->DestroyImmediate(c.Node());
+  e.Invoke();  // must not touch freed memory (ASan)
+  EXPECT_EQ(e.ListenerCount(), 0u);
+}

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/WorldFixture.h"
+
+namespace {
+class Recorder : public TestHost {
+ public:
+  using TestHost::TestHost;
+  void OnFirstFrame() override {
+    TestHost::OnFirstFrame();
+    StartRoutine(Waits(NextFrame{}, "NextFrame"));
+    StartRoutine(Waits(EndOfFrame{}, "EndOfFrame"));
+    StartRoutine(Waits(NextPhysicsStep{}, "NextPhysicsStep"));
+    StartRoutine(Waits(Seconds{0}, "Seconds"));
+    Invoke("Timed", 0, [this] { log->push_back("timed call"); });
+  }
+
+ private:
+  template <class W>
+  Routine Waits(W wait, std::string name) {
+    for (int i = 0; i < 2; ++i) {
+      co_await wait;
+      log->push_back("routine " + name);
+    }
+  }
+};
+}  // namespace
+
+using FrameOrderTest = WorldFixture;
+
+TEST_F(FrameOrderTest, HooksAndWaitsRunInTheFrameOrder) {
+  auto phase = [&](FramePhase p, const char* name) {
+    world->AddPhaseHook(p, [this, name] { log.push_back(name); });
+  };
+  phase(FramePhase::Input, "input");
+  phase(FramePhase::Physics, "physics");
+  phase(FramePhase::Animation, "animation");
+  phase(FramePhase::IK, "ik");
+  phase(FramePhase::CameraRig, "camera rig");
+  phase(FramePhase::Render, "render");
+  phase(FramePhase::SceneLoading, "scene loading");
+
+  SceneNode& n = Node("rec");
+  n.AddComponent<Recorder>(&log, "r");
+  EXPECT_EQ(log, (std::vector<std::string>{"r.OnCreated", "r.OnEnable"}));
+  log.clear();
+
+  Frame();  // frame 1: first frame, the routines start and wait
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "input", "r.OnFirstFrame", "r.FixedUpdate", "physics",
+                     "routine NextPhysicsStep", "r.Update",
+                     "animation", "ik", "r.LateUpdate", "camera rig", "render",
+                     "routine EndOfFrame", "scene loading"}));
+  log.clear();
+
+  Frame();  // frame 2: every wait resumes in its phase
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "input", "r.FixedUpdate", "physics", "routine NextPhysicsStep", "r.Update",
+                     "routine NextFrame", "routine Seconds", "timed call", "animation", "ik",
+                     "r.LateUpdate", "camera rig", "render", "routine EndOfFrame",
+                     "scene loading"}));
+  log.clear();
+
+  world->Destroy(n);
+  Frame();  // frame 3: the last waits resume, then the node goes at the end of the frame
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "input", "r.FixedUpdate", "physics", "r.Update", "routine NextFrame",
+                     "routine Seconds", "animation", "ik", "r.LateUpdate", "camera rig", "render",
+                     "r.OnDisable", "r.OnDestroyed", "scene loading"}));
+}
+
+TEST_F(FrameOrderTest, ObjectsCreatedDuringAFrameGetTheirFirstFrameOnTheNext) {
+  struct Spawner : Behaviour {
+    std::vector<std::string>* log;
+    bool spawned = false;
+    void Update() override {
+      if (spawned) return;
+      spawned = true;
+      auto& child = GetWorld().CreateNode("child").AddComponent<TestHost>();
+      child.log = log;
+      child.label = "child";
+    }
+  };
+  Node().AddComponent<Spawner>().log = &log;
+  Frame();
+  EXPECT_TRUE(log.empty());
+  Frame();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[0], "child.OnFirstFrame");
+}
+
+TEST_F(FrameOrderTest, InactiveBehavioursAreCreatedWhenFirstActivated) {
+  SceneNode& parent = Node("p");
+  parent.SetActive(false);
+  SceneNode& child = Node("c", &parent);
+  auto& h = child.AddComponent<TestHost>();
+  h.log = &log;
+  Frame(2);
+  EXPECT_TRUE(log.empty());
+  parent.SetActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"host.OnCreated", "host.OnEnable"}));
+  Frame();
+  EXPECT_EQ(log[2], "host.OnFirstFrame");
+  log.clear();
+  h.SetEnabled(false);
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"host.OnDisable"}));
+}
+
+TEST_F(FrameOrderTest, ClockScalesAndCountsFrames) {
+  auto& t = world->GetTime();
+  Frame(3);
+  EXPECT_EQ(t.FrameCount(), 3u);
+  EXPECT_NEAR(t.TimeSinceStart(), 3.0 / 60.0, 1e-6);
+  t.SetTimeScale(0.5f);
+  Frame();
+  EXPECT_NEAR(t.DeltaTime(), 0.5f / 60.0f, 1e-7);
+  world->Step(10.0f);  // a stall is clamped
+  EXPECT_LE(t.UnscaledDeltaTime(), t.MaximumDeltaTime());
+  t.SetTargetFrameRate(60);
+  EXPECT_EQ(t.TargetFrameRate(), 60);
+
+  Random a(7), b(7);
+  for (int i = 0; i < 20; ++i) {
+    const int v = a.Range(3, 6);
+    EXPECT_EQ(v, b.Range(3, 6));
+    EXPECT_GE(v, 3);
+    EXPECT_LT(v, 6);
+  }
+  EXPECT_EQ(a.Range(4, 4), 4);
+}

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Scene.h"
+#include "support/WorldFixture.h"
+
+namespace {
+void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+}  // namespace
+
+using SceneNodeTest = WorldFixture;
+
+TEST_F(SceneNodeTest, WorldPoseFollowsTheHierarchy) {
+  SceneNode& p = Node("p");
+  p.SetLocalPosition({10, 0, 0});
+  p.SetLocalEulerAngles({0, 90, 0});
+  p.SetLocalScale({2, 2, 2});
+  SceneNode& c = Node("c", &p);
+  c.SetLocalPosition({0, 0, 1});
+  ExpectNear(c.Position(), {12, 0, 0});  // local +Z turned to +X, doubled
+  ExpectNear(c.LossyScale(), {2, 2, 2});
+  ExpectNear(c.Forward(), {1, 0, 0});
+  c.SetPosition({10, 5, 0});
+  ExpectNear(c.LocalPosition(), {0, 2.5f, 0});
+  ExpectNear(p.InverseTransformPoint(c.Position()), c.LocalPosition());
+  ExpectNear(c.EulerAngles(), {0, 90, 0}, 1e-2f);
+}
+
+TEST_F(SceneNodeTest, EulerAnglesRoundTrip) {
+  const std::vector<Vec3> cases = {{0, 0, 0}, {30, 0, 0}, {0, 45, 0}, {0, 0, 60}, {20, 130, 10}, {350, 270, 5}};
+  for (const Vec3& e : cases) {
+    const Quat q = math::FromEulerDegrees(e);
+    const Quat back = math::FromEulerDegrees(math::ToEulerDegrees(q));
+    EXPECT_NEAR(std::abs(glm::dot(q, back)), 1.0f, 1e-5f) << e.x << "," << e.y << "," << e.z;
+  }
+}
+
+TEST_F(SceneNodeTest, ReparentingKeepsTheWorldPoseAndReordersActivity) {
+  SceneNode& a = Node("a");
+  a.SetLocalPosition({1, 2, 3});
+  a.SetLocalEulerAngles({0, 45, 0});
+  SceneNode& b = Node("b");
+  b.SetLocalPosition({-5, 0, 0});
+  b.SetLocalEulerAngles({0, 30, 0});
+  b.SetLocalScale({2, 2, 2});
+  SceneNode& item = Node("item", &a);
+  item.SetLocalPosition({0, 0, 2});
+  const Vec3 before = item.Position();
+  const Quat rotBefore = item.Rotation();
+
+  item.SetParent(&b);
+  EXPECT_EQ(item.Parent(), &b);
+  ExpectNear(item.Position(), before);
+  EXPECT_NEAR(std::abs(glm::dot(item.Rotation(), rotBefore)), 1.0f, 1e-5f);
+  ExpectNear(item.LossyScale(), {1, 1, 1});
+  EXPECT_EQ(a.ChildCount(), 0u);
+
+  item.SetParent(nullptr);  // to the root, pose unchanged
+  EXPECT_EQ(item.Parent(), nullptr);
+  ExpectNear(item.Position(), before);
+
+  b.SetActive(false);
+  item.SetParent(&b);
+  EXPECT_TRUE(item.ActiveSelf());
+  EXPECT_FALSE(item.ActiveInHierarchy());
+  item.SetParent(&a, false);
+  EXPECT_TRUE(item.ActiveInHierarchy());
+  b.SetParent(&item);  // fine
+  item.SetParent(&b);  // would be a cycle: ignored
+  EXPECT_EQ(item.Parent(), &a);
+}
+
+TEST_F(SceneNodeTest, FindsByTagAndPath) {
+  SceneNode& root = Node("Roller");
+  SceneNode& body = Node("Body", &root);
+  SceneNode& item = Node("Item", &body);
+  item.SetTag("Item");
+  body.SetTag("Roller");
+  EXPECT_EQ(root.Find("Body/Item"), &item);
+  EXPECT_EQ(root.Find("Body/Nope"), nullptr);
+  EXPECT_EQ(world->FindWithTag("Item"), &item);
+  EXPECT_EQ(world->FindAllWithTag("Roller").size(), 1u);
+  item.SetTag("");
+  EXPECT_EQ(item.Tag(), "Untagged");
+  body.SetActive(false);
+  EXPECT_EQ(world->FindWithTag("Roller"), nullptr);  // only active nodes are found
+  item.SetLayer(8);
+  EXPECT_EQ(item.Layer(), 8);
+}
+
+TEST_F(SceneNodeTest, ComponentsAreFoundByType) {
+  struct A : Behaviour {};
+  struct B : Behaviour {};
+  SceneNode& root = Node("r");
+  SceneNode& child = Node("c", &root);
+  auto& a = root.AddComponent<A>();
+  auto& b = child.AddComponent<B>();
+  EXPECT_EQ(root.GetComponent<A>(), &a);
+  EXPECT_EQ(root.GetComponent<B>(), nullptr);
+  EXPECT_EQ(root.GetComponentInChildren<B>(), &b);
+  EXPECT_EQ(child.GetComponentInParent<A>(), &a);
+  EXPECT_EQ(root.GetComponents<Behaviour>().size(), 1u);
+  EXPECT_EQ(&b.Node(), &child);
+}
+
+TEST_F(SceneNodeTest, DestructionIsDeferredDelayedAndHarmlessTwice) {
+  SceneNode& n = Node("n");
+  auto& h = n.AddComponent<TestHost>();
+  h.log = &log;
+  SceneNode& kid = Node("kid", &n);
+  Ref<SceneNode> kidRef(kid);
+  SceneNode& later = Node("later");
+  Ref<SceneNode> laterRef(later);
+  world->Destroy(later, 0.5f);
+  world->Destroy(later, 0.5f);
+
+  world->Destroy(n);
+  world->Destroy(n);
+  EXPECT_TRUE(kidRef);
+  EXPECT_FALSE(kidRef.IsLive());
+  Frame();
+  EXPECT_FALSE(kidRef);
+  EXPECT_EQ(log.back(), "host.OnDestroyed");
+  EXPECT_EQ(world->LiveObjectCount(), 1u);  // only "later" is left
+  EXPECT_TRUE(laterRef.IsLive());
+  RunFor(0.45f);
+  EXPECT_TRUE(laterRef);
+  RunFor(0.1f);
+  EXPECT_FALSE(laterRef);
+}
+
+TEST_F(SceneNodeTest, RemovingAComponentLeavesTheNode) {
+  SceneNode& n = Node("n");
+  auto& h = n.AddComponent<TestHost>();
+  Ref<Behaviour> r(&h);
+  world->Destroy(h);
+  Frame();
+  EXPECT_FALSE(r);
+  EXPECT_EQ(n.Components().size(), 0u);
+}
+
+TEST_F(SceneNodeTest, SurvivorsOfSceneChangesLiveInThePersistentScene) {
+  Scene& level = world->CreateScene("level", 1);
+  SceneNode& keeper = level.CreateRoot("keeper");
+  SceneNode& goner = level.CreateRoot("goner");
+  Ref<SceneNode> k(keeper), g(goner);
+  world->DontDestroyOnLoad(keeper);
+  EXPECT_EQ(&keeper.GetScene(), &world->PersistentScene());
+  world->DestroySceneNow(level);
+  EXPECT_TRUE(k);
+  EXPECT_FALSE(g);
+}
