@@ -6,7 +6,17 @@
 #include "core/Scene.h"
 #include "core/SceneNode.h"
 #include "core/data/TypeRegistry.h"
+#include "core/input/Input.h"
+#include "core/ui/UIEventSystem.h"
+#if __has_include("core/scene/SceneManager.h")
 #include "core/scene/SceneManager.h"
+#else
+// Transitional until scene management lands.
+class SceneManager {
+ public:
+  explicit SceneManager(World&) {}
+};
+#endif
 #include "core/services/Services.h"
 #include "core/tween/TweenService.h"
 
@@ -21,9 +31,11 @@ World::World(WorldConfig config)
       services_(std::make_unique<Services>()),
       tweens_(std::make_unique<TweenService>(*this)),
       types_(std::make_unique<TypeRegistry>()),
+      input_(std::make_unique<Input>()),
       hooks_(static_cast<std::size_t>(FramePhase::SceneLoading) + 1) {
   persistentScene_ = &CreateScene("DontDestroyOnLoad");
   activeScene_ = &CreateScene("Untitled");
+  ui_ = std::make_unique<UIEventSystem>(*this);
   scenes_ = std::make_unique<SceneManager>(*this);
 }
 
@@ -41,6 +53,7 @@ World::~World() {
     if (!any) break;
   }
   scenes_.reset();
+  ui_.reset();
   pendingFirstFrame_.clear();
   pendingCreate_.clear();
   destroyQueue_.clear();
@@ -286,6 +299,7 @@ void World::Step(float realSeconds) {
   ++time_.frameCount_;
 
   RunHooks(FramePhase::Input);                  // 1
+  ui_->Process(*input_, screenScale_);
   RunFirstFrames();                             // 2
   RunFixedSteps();                              // 3
   ForEachBehaviour(&Behaviour::Update);         // 4
@@ -301,4 +315,5 @@ void World::Step(float realSeconds) {
   ProcessDestructions();                        // 9
   Compact();
   RunHooks(FramePhase::SceneLoading);
+  input_->BeginFrame();  // the reports fed before this frame have been used
 }

@@ -20,6 +20,8 @@ class Services;
 class TweenService;
 class SceneManager;
 class TypeRegistry;
+class Input;
+class UIEventSystem;
 
 /// Points in the frame where engine systems (physics, UI, animation, camera rig, renderer,
 /// scene loading) plug in. Listed in frame order.
@@ -63,6 +65,15 @@ class World {
   TweenService& Tweens() { return *tweens_; }
   SceneManager& Scenes() { return *scenes_; }
   TypeRegistry& Types() { return *types_; }
+  /// Pointer and gyroscope state of the frame. Fed between frames by the app or a test; the
+  /// frame replays it to the UI in its input phase and clears it at its end.
+  Input& GetInput() { return *input_; }
+  const Input& GetInput() const { return *input_; }
+  /// Pointer routing to the UI elements of this world.
+  UIEventSystem& GetUI() { return *ui_; }
+  /// Screen pixels per canvas pixel (set by the app from the window size; 1 headless).
+  void SetScreenScale(float screenPixelsPerCanvasPixel) { screenScale_ = screenPixelsPerCanvasPixel; }
+  float ScreenScale() const { return screenScale_; }
 
   /// The scene new nodes go to when none is named. Never null.
   Scene& ActiveScene() const { return *activeScene_; }
@@ -130,6 +141,9 @@ class World {
   std::unique_ptr<Services> services_;
   std::unique_ptr<TweenService> tweens_;
   std::unique_ptr<TypeRegistry> types_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<UIEventSystem> ui_;
+  float screenScale_ = 1.0f;
   std::vector<std::unique_ptr<Scene>> scenes_list_;
   Scene* persistentScene_ = nullptr;
   Scene* activeScene_ = nullptr;

@@ -1,0 +1,6 @@
+#pragma once
+
+class TypeRegistry;
+
+/// Registers the touch input's scene-data types.
+void RegisterInputTypes(TypeRegistry& types);

@@ -1,0 +1,44 @@
+#include "game/ui/TutorialController.h"
+
+#include "core/SceneNode.h"
+#include "game/flow/GameC.h"
+#include "game/flow/LevelController.h"
+#include "game/input/InputSystem.h"
+#include "game/persistence/SLS.h"
+
+namespace Vantor::UI {
+
+void TutorialController::OnFirstFrame() {
+  for (auto& item : tutorialItems)
+    if (TutorialItem* t = item.Get()) t->Node().SetActive(false);
+  if (GameC* game = GameC::Instance.Get()) {
+    game->OnLevelStart.Subscribe(this, &TutorialController::ShowTutorial);
+    game->OnLevelEnd.Subscribe(this, &TutorialController::Pass);
+  }
+  if (InputSystem* input = InputSystem::Instance.Get())
+    input->OnTouch.Subscribe(this, &TutorialController::HideTutorial);
+}
+
+TutorialItem* TutorialController::ItemAt(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= tutorialItems.size()) return nullptr;
+  return tutorialItems[static_cast<std::size_t>(index)].Get();
+}
+
+void TutorialController::ShowTutorial(int) {
+  currentTutorialNumber = 0;
+  if (TutorialItem* first = ItemAt(0)) first->Play();
+}
+
+void TutorialController::HideTutorial() {
+  if (TutorialItem* current = ItemAt(currentTutorialNumber)) current->Hide();
+  if (LevelController* level = LevelController::Instance.Get()) level->LevelStart();
+}
+
+void TutorialController::Pass(bool) {
+  if (GameC* game = GameC::Instance.Get())
+    game->OnLevelEnd.Unsubscribe(this, &TutorialController::Pass);
+  SLS::Data().TutorialData.Passed.Value().push_back(currentTutorialNumber);
+  SLS::Save();
+}
+
+}  // namespace Vantor::UI
