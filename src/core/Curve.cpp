@@ -19,7 +19,9 @@ Curve Curve::EaseInOut(float t0, float v0, float t1, float v1) {
 std::size_t Curve::AddKey(const Keyframe& key) {
   auto it = std::upper_bound(keys_.begin(), keys_.end(), key.time,
                              [](float t, const Keyframe& k) { return t < k.time; });
-  return static_cast<std::size_t>(keys_.insert(it, key) - keys_.begin());
+  const auto index = static_cast<std::size_t>(it - keys_.begin());
+  keys_.insert(it, key);
+  return index;
 }
 
 std::size_t Curve::AddKey(float time, float value, float inTangent, float outTangent) {

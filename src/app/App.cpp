@@ -1,0 +1,104 @@
+#include "app/App.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "app/DataLocation.h"
+#include "app/PrefsLocation.h"
+#include "core/World.h"
+#include "core/scene/SceneManager.h"
+#include "core/services/Services.h"
+#include "game/GameTypes.h"
+
+namespace {
+
+WorldConfig ConfigFor(const Options& o) {
+  WorldConfig config;
+  if (o.seed) config.seed = *o.seed;
+  return config;
+}
+
+}  // namespace
+
+App::App(Options options, std::ostream& err)
+    : options_(std::move(options)), err_(err), world_(std::make_unique<World>(ConfigFor(options_))) {}
+
+App::~App() = default;
+
+int App::Start() {
+  Services& services = world_->GetServices();
+
+  std::string error;
+  const std::string prefsPath = PrefsLocation::Resolve(options_.prefsPath, error);
+  if (prefsPath.empty()) {
+    err_ << error << '\n';
+    return 1;
+  }
+  auto prefs = std::make_unique<PrefStore>(prefsPath);
+  if (!prefs->Ok()) {
+    // Playing on in memory would silently drop the player's progress at the next save.
+    err_ << prefs->Error() << '\n';
+    return 1;
+  }
+  services.SetPrefs(std::move(prefs));
+
+  RegisterGameTypes(world_->Types());
+
+  // A broken data file is reported once, as the run's one error line, not echoed again by
+  // the debug log (which still records it). What objects logged while being created is
+  // shown afterwards as the log would have shown it.
+  DebugLog& log = services.Log();
+  const bool echo = log.Echo();
+  const std::size_t before = log.Entries().size();
+  log.SetEcho(false);
+  const int code = LoadMainScene(DataLocation::Resolve(options_.dataDir));
+  log.SetEcho(echo);
+  if (code == 0 && echo) {
+    const auto& entries = log.Entries();
+    for (std::size_t i = before; i < entries.size(); ++i) {
+      const DebugLog::Entry& e = entries[i];
+      if (e.level == LogLevel::Info) continue;
+      std::string line = (e.level == LogLevel::Warning ? "warning: " : "error: ") + e.message;
+      if (!e.context.empty()) line += " (" + e.context + ")";
+      std::replace(line.begin(), line.end(), '\n', ' ');
+      err_ << line << '\n';
+    }
+  }
+  return code;
+}
+
+int App::LoadMainScene(const std::string& dataDir) {
+  SceneManager& scenes = world_->Scenes();
+  if (std::string error = scenes.LoadPackagedList(dataDir); !error.empty()) {
+    err_ << error << '\n';
+    return 1;
+  }
+  LoadResult<Scene> main = scenes.LoadSceneNow(0);
+  if (!main) {
+    err_ << main.error << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+void App::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  world_->GetServices().OnApplicationPause.Invoke(paused);
+}
+
+int App::Shutdown() {
+  Services& services = world_->GetServices();
+  if (!quitRaised_) {
+    quitRaised_ = true;
+    services.OnApplicationQuit.Invoke();
+  }
+  PrefStore& prefs = services.Prefs();
+  prefs.Flush();
+  if (prefs.FailedWrites() > 0) {
+    // The game saw its writes succeed; the exit code must not.
+    err_ << prefs.LastWriteError() << '\n';
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,166 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr const char* kProgram = "rollrun";
+
+// The raw texts of the valued options. CLI11 only collects them; the checks below give every
+// wrong value the same kind of one-line message.
+struct RawText {
+  std::string text;
+  CLI::Option* option = nullptr;
+  bool Given() const { return option != nullptr && option->count() > 0; }
+};
+struct RawValues {
+  RawText frames, prefs, data, seed, levels, screenshot, at;
+};
+
+void AddOptions(CLI::App& app, Options& o, RawValues& raw) {
+  app.set_help_flag("-h,--help", "Print this usage and exit");
+  app.add_flag("--headless", o.headless, "Run without a window: fixed 1/60 s frames, as fast as possible")
+      ->disable_flag_override();
+  raw.frames.option = app.add_option("--frames", raw.frames.text, "Quit after N frames (default: run until the game quits)")
+      ->type_name("N");
+  raw.prefs.option = app.add_option("--prefs", raw.prefs.text,
+                 "Preference database file (default: prefs.db in the platform's preference directory)")
+      ->type_name("PATH");
+  raw.data.option = app.add_option("--data", raw.data.text, "Data directory holding scenes.json (default: the installed data)")
+      ->type_name("DIR");
+  raw.seed.option = app.add_option("--seed", raw.seed.text, "Seed of the random numbers")->type_name("N");
+  raw.levels.option = app.add_option("--levels", raw.levels.text, "Play N levels, then quit (not available yet)")->type_name("N");
+  app.add_flag("--report", o.report, "One JSON line per level end on stdout (not available yet)")
+      ->disable_flag_override();
+  app.add_flag("--autoplay", o.autoplay, "A bot plays the game (not available yet)")->disable_flag_override();
+  raw.screenshot.option = app.add_option("--screenshot", raw.screenshot.text, "Write a PNG of the frame at --at (not available yet)")
+      ->type_name("FILE");
+  raw.at.option = app.add_option("--at", raw.at.text, "Game time of the screenshot, seconds (with --screenshot)")
+      ->type_name("SECONDS");
+  app.footer(
+      "Without --headless the game opens a portrait window; the mouse acts as the finger.\n"
+      "Exit codes: 0 success, 1 broken data or preference file, 2 wrong command line.");
+}
+
+std::string Error(std::string_view option, std::string_view message) {
+  std::string line = kProgram;
+  line += ": ";
+  if (!option.empty()) {
+    line += option;
+    line += ": ";
+  }
+  line += message;
+  return line;
+}
+
+std::string Quoted(const std::string& value) { return "'" + value + "'"; }
+
+// Digits only: no sign, no spaces, no suffix.
+std::optional<std::uint64_t> ParseUnsigned(const std::string& text) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  std::uint64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> ParseSeconds(const std::string& text) {
+  // from_chars would accept "inf", "nan" and hex floats; seconds are plain decimals.
+  if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos) return std::nullopt;
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  if (!std::isfinite(value) || value < 0) return std::nullopt;
+  return value;
+}
+
+// CLI11 messages are normally one line; make sure of it.
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  Options o;
+  RawValues raw;
+  CLI::App app{"rollrun: a 3D arcade runner", kProgram};
+  AddOptions(app, o, raw);
+  return app.help();
+}
+
+CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
+  CommandLineResult result;
+  Options& o = result.options;
+  RawValues raw;
+  CLI::App app{"rollrun: a 3D arcade runner", kProgram};
+  AddOptions(app, o, raw);
+  // Unknown arguments are reported below in our own words instead of CLI11's.
+  app.allow_extras();
+
+  auto fail = [&](std::string line) {
+    result.kind = CommandLineResult::Kind::Error;
+    result.text = std::move(line);
+    return result;
+  };
+
+  try {
+    // CLI11 wants a mutable argv; it does not modify the strings.
+    std::vector<const char*> args(argv, argv + argc);
+    if (args.empty()) args.push_back(kProgram);
+    app.parse(static_cast<int>(args.size()), const_cast<char**>(args.data()));
+  } catch (const CLI::CallForHelp&) {
+    result.kind = CommandLineResult::Kind::Help;
+    result.text = app.help();
+    return result;
+  } catch (const CLI::ParseError& e) {
+    return fail(Error("", OneLine(e.what())));
+  }
+
+  for (const std::string& extra : app.remaining()) {
+    if (!extra.empty() && extra[0] == '-')
+      return fail(Error("", "unknown option " + Quoted(extra) + " (see --help)"));
+    return fail(Error("", "unexpected argument " + Quoted(extra) + " (see --help)"));
+  }
+
+  auto unsignedValue = [&](const char* name, const RawText& value,
+                           std::optional<std::uint64_t>& into, bool positive) -> std::optional<std::string> {
+    if (!value.Given()) return std::nullopt;
+    auto v = ParseUnsigned(value.text);
+    if (!v || (positive && *v == 0))
+      return Error(name, Quoted(value.text) + (positive ? " is not a positive integer" : " is not a non-negative integer"));
+    into = *v;
+    return std::nullopt;
+  };
+  auto pathValue = [&](const char* name, const RawText& value,
+                       std::string& into) -> std::optional<std::string> {
+    if (!value.Given()) return std::nullopt;
+    if (value.text.empty()) return Error(name, "the path is empty");
+    into = value.text;
+    return std::nullopt;
+  };
+
+  if (auto e = unsignedValue("--frames", raw.frames, o.frames, false)) return fail(*e);
+  if (auto e = pathValue("--prefs", raw.prefs, o.prefsPath)) return fail(*e);
+  if (auto e = pathValue("--data", raw.data, o.dataDir)) return fail(*e);
+  if (auto e = unsignedValue("--seed", raw.seed, o.seed, false)) return fail(*e);
+  if (auto e = unsignedValue("--levels", raw.levels, o.levels, true)) return fail(*e);
+  if (auto e = pathValue("--screenshot", raw.screenshot, o.screenshotFile)) return fail(*e);
+  if (raw.at.Given()) {
+    auto v = ParseSeconds(raw.at.text);
+    if (!v) return fail(Error("--at", Quoted(raw.at.text) + " is not a non-negative number of seconds"));
+    o.screenshotAt = *v;
+  }
+  if (o.screenshotAt && o.screenshotFile.empty()) return fail(Error("--at", "needs --screenshot FILE"));
+  if (!o.screenshotFile.empty() && !o.screenshotAt) return fail(Error("--screenshot", "needs --at SECONDS"));
+  return result;
+}

@@ -1,0 +1,114 @@
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <variant>
+
+struct sqlite3;
+
+/// Durable key-value preference store on SQLite. Each key holds either a text or an integer.
+///
+/// Reads come from an in-memory copy loaded when the store is opened, so a read right after a
+/// write sees the new value. Writes update that copy at once and are handed to one background
+/// writer thread (started on the first write) that applies them to the database in order, each
+/// as its own transaction; the caller never waits on the disk except in `Flush` and the
+/// destructor. Consecutive writes of the same key still waiting in the queue are merged into
+/// the last one, which keeps the order and the final value.
+///
+/// Type rules: `GetString` of an integer key gives its decimal text; `GetInt` of a text key
+/// gives the default (texts are never parsed). Setting a key with the other kind replaces it.
+///
+/// When the file cannot be opened or is not a valid preference database, `Ok()` is false,
+/// `Error()` says why, the file is left exactly as it was and the store keeps working in memory
+/// only (nothing is written anywhere).
+///
+/// All member functions are meant to be called from one thread (the game thread); the store
+/// synchronises with its own writer thread internally. Not copyable or movable.
+class PrefStore {
+ public:
+  /// Opens or creates the database file at `path` and loads every entry; an empty path gives a
+  /// store backed by a private in-memory database (tests).
+  explicit PrefStore(std::string path = {});
+  /// Waits for queued writes (like `Flush`), then closes the database.
+  ~PrefStore();
+  PrefStore(const PrefStore&) = delete;
+  PrefStore& operator=(const PrefStore&) = delete;
+
+  /// False when the file could not be opened, created or read as a preference database.
+  bool Ok() const { return error_.empty(); }
+  /// One line "<path>: <reason>" when `!Ok()`, empty otherwise.
+  const std::string& Error() const { return error_; }
+  /// The path given at construction (empty for an in-memory store).
+  const std::string& Path() const { return path_; }
+
+  /// True when the key holds a text or an integer.
+  bool HasKey(const std::string& key) const;
+  /// The text under `key`, the decimal text of an integer under `key`, or `def` when absent.
+  std::string GetString(const std::string& key, const std::string& def = {}) const;
+  /// The integer under `key`; `def` when absent or when the key holds a text.
+  int GetInt(const std::string& key, int def = 0) const;
+  /// Stores a text; readable at once, durable once the writer has committed it.
+  void SetString(const std::string& key, std::string value);
+  /// Stores an integer; readable at once, durable once the writer has committed it.
+  void SetInt(const std::string& key, int value);
+  /// Removes the key (nothing happens when it is absent, apart from a queued no-op delete).
+  void DeleteKey(const std::string& key);
+  /// Number of keys currently held.
+  std::size_t KeyCount() const { return values_.size(); }
+
+  /// Blocks until every write handed over so far is durable on disk (or has failed; see
+  /// `FailedWrites`). Returns at once for a store that works in memory only.
+  void Flush();
+  /// Number of writes made durable so far, counting each Set/Delete call once even when it
+  /// was merged into a later write of the same key (tests, benchmarks).
+  std::uint64_t DurableWrites() const;
+  /// Number of database transactions committed so far (merged writes count once).
+  std::uint64_t Commits() const;
+  /// Number of writes the database refused (disk full, file removed underneath…); the values
+  /// stay readable in memory. 0 in normal operation.
+  std::uint64_t FailedWrites() const;
+  /// "<path>: <reason>" of the latest refused write, empty when none failed.
+  std::string LastWriteError() const;
+  /// Number of `Flush` calls so far (lets callers' tests check that an immediate write was asked).
+  std::uint64_t FlushCount() const { return flushCount_; }
+
+ private:
+  using Value = std::variant<std::string, int>;
+  struct Op {
+    std::string key;
+    std::optional<Value> value;  // nullopt: delete
+    std::uint64_t calls = 1;     // Set/Delete calls this op stands for (after merging)
+  };
+
+  bool Open();
+  void Load();
+  void Fail(const std::string& reason);
+  void Enqueue(const std::string& key, std::optional<Value> value);
+  void WriterLoop();
+  bool Apply(const Op& op, std::string& error);
+
+  std::string path_;
+  std::string error_;
+  std::unordered_map<std::string, Value> values_;  // game thread only
+  std::uint64_t flushCount_ = 0;                   // game thread only
+
+  sqlite3* db_ = nullptr;  // used by the constructor, then only by the writer thread
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;   // writer: work queued or stop asked
+  std::condition_variable done_;   // Flush: a write finished
+  std::deque<Op> queue_;
+  bool stop_ = false;
+  std::uint64_t submitted_ = 0;    // Set/Delete calls handed over
+  std::uint64_t finished_ = 0;     // calls whose write committed or failed
+  std::uint64_t durable_ = 0;
+  std::uint64_t commits_ = 0;
+  std::uint64_t failed_ = 0;
+  std::string lastWriteError_;
+  std::thread writer_;             // last member: started lazily, joined in the destructor
+};

@@ -1,0 +1,168 @@
+#include "core/ui/UIEventSystem.h"
+
+#include <algorithm>
+
+#include "core/Behaviour.h"
+#include "core/Scene.h"
+#include "core/SceneNode.h"
+#include "core/World.h"
+#include "core/input/Input.h"
+#include "core/ui/ButtonView.h"
+#include "core/ui/FadeGroup.h"
+#include "core/ui/GraphicView.h"
+#include "core/ui/RectNode.h"
+#include "core/ui/TextInput.h"
+
+namespace {
+
+// Components count while enabled; plain components (no enabled flag) always do. The node's
+// own activity is checked by the callers.
+bool Enabled(const Component& c) {
+  if (auto* b = dynamic_cast<const Behaviour*>(&c)) return b->Enabled() && !c.IsMarkedForDestruction();
+  return !c.IsMarkedForDestruction();
+}
+
+bool HitsNode(const SceneNode& node, Vec2 p) {
+  const RectNode* rect = node.GetComponent<RectNode>();
+  if (!rect || !rect->Enabled()) return false;
+  bool target = false;
+  for (GraphicView* g : node.GetComponents<GraphicView>())
+    if (g->RaycastTarget() && Enabled(*g)) target = true;
+  return target && rect->ScreenRect().Contains(p);
+}
+
+bool GroupBlocksNothing(const SceneNode& node) {
+  for (FadeGroup* g : node.GetComponents<FadeGroup>())
+    if (Enabled(*g) && !g->BlocksRaycasts()) return true;
+  return false;
+}
+
+// Depth first in drawing order; `hit` ends as the last (topmost) element containing p.
+void Visit(const SceneNode& node, Vec2 p, bool groupsBlock, const SceneNode*& hit) {
+  if (!node.ActiveInHierarchy()) return;
+  const bool blocks = groupsBlock && !GroupBlocksNothing(node);
+  if (blocks && HitsNode(node, p)) hit = &node;
+  for (auto& child : node.Children()) Visit(*child, p, blocks, hit);
+}
+
+bool HandlesPointers(const SceneNode& node) {
+  for (auto& c : node.Components()) {
+    if (!Enabled(*c)) continue;
+    if (dynamic_cast<IPointerHandler*>(c.get()) || dynamic_cast<ButtonView*>(c.get()) ||
+        dynamic_cast<TextInput*>(c.get()))
+      return true;
+  }
+  return false;
+}
+
+SceneNode* PressTarget(SceneNode* hit) {
+  for (SceneNode* n = hit; n; n = n->Parent())
+    if (HandlesPointers(*n)) return n;
+  return nullptr;
+}
+
+// Handlers are gathered before any is called: a handler may add, remove or destroy components.
+template <class Call>
+void SendToHandlers(const Ref<SceneNode>& target, Call call) {
+  SceneNode* node = target.Get();
+  if (!node) return;
+  std::vector<Ref<Component>> handlers;
+  for (auto& c : node->Components())
+    if (dynamic_cast<IPointerHandler*>(c.get())) handlers.emplace_back(c.get());
+  for (auto& h : handlers) {
+    Component* c = h.Get();
+    if (!c || !Enabled(*c) || !c->Node().ActiveInHierarchy()) continue;
+    call(*dynamic_cast<IPointerHandler*>(c));
+  }
+}
+
+}  // namespace
+
+UIEventSystem::UIEventSystem(World& world) : world_(world) {}
+
+SceneNode* UIEventSystem::Raycast(Vec2 position) const {
+  const SceneNode* hit = nullptr;
+  for (auto& scene : world_.AllScenes())
+    for (auto& root : scene->Roots()) Visit(*root, position, true, hit);
+  return const_cast<SceneNode*>(hit);
+}
+
+UIEventSystem::Press* UIEventSystem::FindPress(int pointerId) {
+  for (auto& p : presses_)
+    if (p.pointerId == pointerId) return &p;
+  return nullptr;
+}
+
+SceneNode* UIEventSystem::PressedNode(int pointerId) const {
+  for (auto& p : presses_)
+    if (p.pointerId == pointerId) return p.target.Get();
+  return nullptr;
+}
+
+void UIEventSystem::PointerDown(Vec2 position, int pointerId) {
+  if (Press* old = FindPress(pointerId)) PointerUp(old->last, pointerId);
+  SceneNode* target = PressTarget(Raycast(position));
+  Focus(target ? target->GetComponent<TextInput>() : nullptr);
+  presses_.push_back({pointerId, Ref<SceneNode>(target), position});
+  const PointerEvent e{position, Vec2(0.0f), pointerId};
+  SendToHandlers(Ref<SceneNode>(target), [&](IPointerHandler& h) { h.OnPointerDown(e); });
+}
+
+void UIEventSystem::PointerMove(Vec2 position, int pointerId) {
+  Press* press = FindPress(pointerId);
+  if (!press || position == press->last) return;
+  const PointerEvent e{position, position - press->last, pointerId};
+  press->last = position;
+  const Ref<SceneNode> target = press->target;  // the handler may press again and move `presses_`
+  SendToHandlers(target, [&](IPointerHandler& h) { h.OnDrag(e); });
+}
+
+void UIEventSystem::PointerUp(Vec2 position, int pointerId) {
+  auto it = std::find_if(presses_.begin(), presses_.end(),
+                         [&](const Press& p) { return p.pointerId == pointerId; });
+  if (it == presses_.end()) return;
+  const Press press = *it;
+  presses_.erase(it);
+  const PointerEvent e{position, position - press.last, pointerId};
+  SendToHandlers(press.target, [&](IPointerHandler& h) { h.OnPointerUp(e); });
+
+  SceneNode* node = press.target.Get();
+  if (!node || !node->ActiveInHierarchy() || PressTarget(Raycast(position)) != node) return;
+  if (!FadeGroup::InteractableAt(*node)) return;
+  if (ButtonView* button = node->GetComponent<ButtonView>()) button->Click();
+}
+
+void UIEventSystem::Process(const Input& input, float screenPixelsPerCanvasPixel) {
+  const float scale = screenPixelsPerCanvasPixel > 0 ? screenPixelsPerCanvasPixel : 1.0f;
+  for (const Input::PointerSample& s : input.PointerSamples()) {
+    const Vec2 p = s.position / scale;
+    if (s.down && !primaryDown_) {
+      primaryDown_ = true;
+      PointerDown(p, 0);
+    } else if (s.down) {
+      PointerMove(p, 0);
+    } else if (primaryDown_) {
+      primaryDown_ = false;
+      PointerUp(p, 0);
+    }
+  }
+}
+
+TextInput* UIEventSystem::FocusedInput() const { return focused_.Get(); }
+
+void UIEventSystem::Focus(TextInput* input) { focused_ = Ref<TextInput>(input); }
+
+TextInput* UIEventSystem::EditableFocus() const {
+  TextInput* in = focused_.Get();
+  if (!in || !in->Interactable() || !in->Enabled() || !in->Node().ActiveInHierarchy()) return nullptr;
+  if (!FadeGroup::InteractableAt(in->Node())) return nullptr;
+  return in;
+}
+
+void UIEventSystem::TypeText(std::string_view text) {
+  if (TextInput* in = EditableFocus()) in->Insert(text);
+}
+
+void UIEventSystem::Backspace() {
+  if (TextInput* in = EditableFocus()) in->Backspace();
+}

@@ -1,0 +1,17 @@
+#include "game/GameTypes.h"
+
+#include "core/CoreTypes.h"
+#include "game/flow/FlowTypes.h"
+#include "game/input/InputTypes.h"
+#include "game/persistence/PersistenceTypes.h"
+#include "game/ui/UiTypes.h"
+#include "game/util/UtilTypes.h"
+
+void RegisterGameTypes(TypeRegistry& types) {
+  RegisterCoreTypes(types);
+  RegisterPersistenceTypes(types);
+  RegisterUtilTypes(types);
+  RegisterFlowTypes(types);
+  RegisterInputTypes(types);
+  RegisterUiTypes(types);
+}

@@ -1,0 +1,136 @@
+#include "core/services/Services.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/Component.h"
+#include "core/SceneNode.h"
+#include "core/World.h"
+
+namespace {
+
+struct Probe : Component {};
+struct Loose : Object {};
+
+TEST(ServicesHapticsTest, SwitchDecidesForwardingButEveryRequestIsRecorded) {
+  Haptics h;
+  std::vector<HapticType> device;
+  h.SetDevice([&](HapticType t) { device.push_back(t); });
+  EXPECT_TRUE(h.Enabled());
+
+  h.Play(HapticType::Light);
+  h.SetEnabled(false);
+  h.Play(HapticType::Success);
+  h.Play(HapticType::Failure);
+  h.SetEnabled(true);
+  h.Play(HapticType::Medium);
+
+  ASSERT_EQ(h.Records().size(), 4u);
+  const std::vector<std::pair<HapticType, bool>> expected = {
+      {HapticType::Light, true}, {HapticType::Success, false}, {HapticType::Failure, false}, {HapticType::Medium, true}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(h.Records()[i].type, expected[i].first) << i;
+    EXPECT_EQ(h.Records()[i].played, expected[i].second) << i;
+  }
+  EXPECT_EQ(device, (std::vector<HapticType>{HapticType::Light, HapticType::Medium}));
+  EXPECT_EQ(h.PlayedCount(HapticType::Success), 0u);
+
+  h.SetDevice({});  // no device: still recorded, nothing to call
+  h.Play(HapticType::Light);
+  EXPECT_EQ(h.Records().size(), 5u);
+  h.ClearRecords();
+  EXPECT_TRUE(h.Records().empty());
+}
+
+TEST(ServicesDebugLogTest, ContextIsTheNameOfTheNodeBehindTheObject) {
+  World world;
+  SceneNode& node = world.CreateNode("Roller");
+  Probe& probe = node.AddComponent<Probe>();
+  Loose loose;
+
+  DebugLog log;
+  log.SetEcho(false);
+  log.Warning("component", &probe);
+  log.Error("node", &node);
+  log.Info("plain object", &loose);
+  log.Info("nothing");
+
+  ASSERT_EQ(log.Entries().size(), 4u);
+  EXPECT_EQ(log.Entries()[0].context, "Roller");
+  EXPECT_EQ(log.Entries()[0].level, LogLevel::Warning);
+  EXPECT_EQ(log.Entries()[1].context, "Roller");
+  EXPECT_EQ(log.Entries()[1].level, LogLevel::Error);
+  EXPECT_EQ(log.Entries()[2].context, "");
+  EXPECT_EQ(log.Entries()[3].context, "");
+  EXPECT_EQ(log.Count(LogLevel::Info), 2u);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+  EXPECT_TRUE(log.Contains("plain"));
+  log.Clear();
+  EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST(ServicesDebugLogTest, WarningsAndErrorsEchoOneLineOnStderrOnly) {
+  World world;
+  SceneNode& node = world.CreateNode("Slicer");
+  DebugLog log;
+
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  log.Info("quiet");
+  log.Warning("no cuts left", &node);
+  log.Error("two\nlines");
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(err, "warning: no cuts left (Slicer)\nerror: two lines\n");
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(log.Entries()[2].message, "two\nlines");  // the record keeps the message as given
+
+  log.SetEcho(false);
+  testing::internal::CaptureStderr();
+  log.Error("silent");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(ServicesScreenLogTest, RecordsKeepEveryFieldInOrder) {
+  ScreenLog screen;
+  const Color green{0, 1, 0, 1};
+  screen.Log("StartLevel", "Level_1", "Analytics", green);
+  screen.Log("StartLevel", "Level_1", "Analytics", green);  // same key again: added, not replaced
+  ASSERT_EQ(screen.Records().size(), 2u);
+  EXPECT_EQ(screen.Records()[1].key, "StartLevel");
+  EXPECT_EQ(screen.Records()[1].value, "Level_1");
+  EXPECT_EQ(screen.Records()[1].category, "Analytics");
+  EXPECT_EQ(screen.Records()[1].color, green);
+  screen.Clear();
+  EXPECT_TRUE(screen.Records().empty());
+}
+
+TEST(ServicesTest, WorldOwnsServicesWithAnInMemoryStore) {
+  World world;
+  Services& s = world.GetServices();
+  EXPECT_TRUE(s.Prefs().Ok());
+  EXPECT_EQ(s.Prefs().Path(), "");
+  s.Prefs().SetInt("AH_GA_Level", 2);
+
+  auto replacement = std::make_unique<PrefStore>();
+  replacement->SetString("Data", "{}");
+  s.SetPrefs(std::move(replacement));
+  EXPECT_FALSE(s.Prefs().HasKey("AH_GA_Level"));
+  EXPECT_EQ(s.Prefs().GetString("Data"), "{}");
+  s.SetPrefs(nullptr);  // never leaves the world without a store
+  EXPECT_TRUE(s.Prefs().Ok());
+  EXPECT_FALSE(s.Prefs().HasKey("Data"));
+
+  int pauses = 0, quits = 0;
+  s.OnApplicationPause.Subscribe([&](bool background) { pauses += background ? 1 : 10; });
+  s.OnApplicationQuit.Subscribe([&] { ++quits; });
+  s.OnApplicationPause.Invoke(true);
+  s.OnApplicationPause.Invoke(false);
+  s.OnApplicationQuit.Invoke();
+  EXPECT_EQ(pauses, 11);
+  EXPECT_EQ(quits, 1);
+}
+
+}  // namespace

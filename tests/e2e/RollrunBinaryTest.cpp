@@ -1,0 +1,125 @@
+// Runs the built program the way a player or a script would and checks what it prints and
+// how it exits.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/ProcessRunner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RollrunBinaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/rollrun_bin_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    prefs_ = (dir_ / "prefs.db").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static e2e::ProcessResult Run(const std::vector<std::string>& args) {
+    return e2e::RunProcess(ROLLRUN_BINARY, args);
+  }
+  void Write(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+  }
+
+  fs::path dir_;
+  std::string prefs_;
+};
+
+}  // namespace
+
+TEST_F(RollrunBinaryTest, WrongCommandLineExitsTwoWithOneLineOnStderr) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bogus"},
+      {"--frames", "abc"},
+      {"--frames", "-3"},
+      {"--headless", "--frames"},
+      {"--at", "1"},
+      {"--screenshot", "x.png"},
+      {"--levels", "zero"},
+      {"--headless", "stray"},
+  };
+  for (const auto& args : cases) {
+    std::string shown;
+    for (const auto& a : args) shown += a + " ";
+    auto r = Run(args);
+    EXPECT_EQ(r.exitCode, 2) << shown;
+    EXPECT_EQ(r.out, "") << shown;
+    EXPECT_EQ(e2e::LineCount(r.err), 1) << shown << "-> " << r.err;
+    EXPECT_EQ(r.err.rfind("rollrun: ", 0), 0u) << shown << "-> " << r.err;
+  }
+  EXPECT_EQ(Run({"--frames", "abc"}).err, "rollrun: --frames: 'abc' is not a non-negative integer\n");
+}
+
+TEST_F(RollrunBinaryTest, HelpPrintsUsageAndExitsZero) {
+  auto r = Run({"--help"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("Usage: rollrun"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("--headless"), std::string::npos);
+}
+
+TEST_F(RollrunBinaryTest, UnreadablePreferenceFileStopsTheRunAndIsLeftAlone) {
+  const std::string garbage = "this is not a preference database\n";
+  Write(prefs_, garbage);
+  auto r = Run({"--headless", "--frames", "3", "--prefs", prefs_, "--data", ROLLRUN_DATA_DIR});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(e2e::LineCount(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find(prefs_), std::string::npos) << r.err;
+  EXPECT_EQ(e2e::ReadWhole(prefs_), garbage);
+}
+
+TEST_F(RollrunBinaryTest, HeadlessRunOfTheGameQuitsCleanlyWithNothingOnStdout) {
+  auto r = Run({"--headless", "--frames", "5", "--prefs", prefs_, "--data", ROLLRUN_DATA_DIR});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(fs::exists(prefs_));
+}
+
+TEST_F(RollrunBinaryTest, BrokenSceneListExitsOneWithItsOneLineError) {
+  const fs::path data = dir_ / "data";
+  Write(data / "scenes.json", "{\"scenes\": [\"scenes/main.json\"");
+  auto r = Run({"--headless", "--frames", "5", "--prefs", prefs_, "--data", data.string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(e2e::LineCount(r.err), 1) << r.err;
+  EXPECT_EQ(r.err.rfind((data / "scenes.json").string() + ": ", 0), 0u) << r.err;
+}
+
+TEST_F(RollrunBinaryTest, OptionsNotAvailableYetAreAcceptedAndSaidSoOnStderr) {
+  auto r = Run({"--headless", "--frames", "2", "--prefs", prefs_, "--data", ROLLRUN_TEST_DATA_DIR "/app/minimal",
+                "--autoplay", "--levels", "2", "--report", "--screenshot", (dir_ / "s.png").string(), "--at", "1"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(e2e::LineCount(r.err), 4) << r.err;
+  for (const char* flag : {"--autoplay", "--levels", "--report", "--screenshot"})
+    EXPECT_NE(r.err.find(std::string(flag) + " is not available yet"), std::string::npos) << flag << r.err;
+  EXPECT_FALSE(fs::exists(dir_ / "s.png"));
+}
+
+TEST_F(RollrunBinaryTest, WindowRunOnTheOffscreenDriverQuitsAfterItsFrames) {
+  auto r = Run({"--frames", "3", "--prefs", prefs_, "--data", ROLLRUN_TEST_DATA_DIR "/app/minimal"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(fs::exists(prefs_));
+}
+
+TEST_F(RollrunBinaryTest, InterruptedEndlessHeadlessRunQuitsCleanly) {
+  // No --frames: the run goes on until SIGTERM, which must still end it with exit code 0.
+  const std::string script = std::string("\"") + ROLLRUN_BINARY + "\" --headless --prefs \"" + prefs_ +
+                             "\" --data \"" + ROLLRUN_TEST_DATA_DIR "/app/minimal\" & pid=$!; sleep 0.5; "
+                             "kill -TERM $pid; wait $pid";
+  auto r = e2e::RunProcess("/bin/sh", {"-c", script});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+}
