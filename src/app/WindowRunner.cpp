@@ -19,7 +19,9 @@ class SdlWindow {
   SdlWindow() = default;
   ~SdlWindow() {
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // The window run is the program's only SDL user: shut all of it down, which also frees
+    // what the video driver set up behind the subsystems.
+    if (started_) SDL_Quit();
   }
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -30,6 +32,9 @@ class SdlWindow {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
     // A touch is the finger; SDL also reports it as the mouse, which is what we read.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    // The plain clear colour goes through the driver's own software framebuffer; letting SDL
+    // put a GL renderer behind it would load a GL driver just to fill a rectangle.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       err << "rollrun: cannot open a window: " << SDL_GetError() << " (try --headless)\n";
       return false;

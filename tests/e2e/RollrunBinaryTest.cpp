@@ -123,3 +123,11 @@ TEST_F(RollrunBinaryTest, InterruptedEndlessHeadlessRunQuitsCleanly) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "");
 }
+
+TEST_F(RollrunBinaryTest, WithoutPrefsTheStoreGoesToThePlatformPreferenceDirectory) {
+  const fs::path home = dir_ / "xdg";
+  auto r = e2e::RunProcess(ROLLRUN_BINARY, {"--headless", "--frames", "1", "--data", ROLLRUN_TEST_DATA_DIR "/app/minimal"},
+                           {"XDG_DATA_HOME=" + home.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(fs::exists(home / "rollrun" / "rollrun" / "prefs.db"));
+}

@@ -45,7 +45,8 @@ float Camera::HalfHeightAt(float depth) const {
 }
 
 Mat4 Camera::ViewMatrix() const {
-  const Mat4 toLocal = glm::mat4_cast(glm::conjugate(Node().Rotation())) * glm::translate(Mat4(1.0f), -Node().Position());
+  const Mat4 toLocal = glm::mat4_cast(glm::conjugate(Node().Rotation())) *
+                       glm::translate(Mat4(1.0f), -Node().Position());
   return glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * toLocal;
 }
 
@@ -59,16 +60,19 @@ Mat4 Camera::ProjectionMatrix() const {
 }
 
 Vec3 Camera::ScreenToViewportPoint(Vec3 screen) const {
-  return {screen.x / static_cast<float>(pixelWidth_), screen.y / static_cast<float>(pixelHeight_), screen.z};
+  return {screen.x / static_cast<float>(pixelWidth_), screen.y / static_cast<float>(pixelHeight_),
+          screen.z};
 }
 
 Vec3 Camera::ViewportToScreenPoint(Vec3 viewport) const {
-  return {viewport.x * static_cast<float>(pixelWidth_), viewport.y * static_cast<float>(pixelHeight_), viewport.z};
+  return {viewport.x * static_cast<float>(pixelWidth_),
+          viewport.y * static_cast<float>(pixelHeight_), viewport.z};
 }
 
 Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
   const float halfH = HalfHeightAt(viewport.z);
-  const Vec3 local((viewport.x * 2.0f - 1.0f) * halfH * Aspect(), (viewport.y * 2.0f - 1.0f) * halfH, viewport.z);
+  const Vec3 local((viewport.x * 2.0f - 1.0f) * halfH * Aspect(),
+                   (viewport.y * 2.0f - 1.0f) * halfH, viewport.z);
   return Node().Position() + Node().Rotation() * local;
 }
 
@@ -80,9 +84,13 @@ Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
   return {(local.x / (halfH * Aspect()) + 1.0f) * 0.5f, (local.y / halfH + 1.0f) * 0.5f, local.z};
 }
 
-Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+  return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+  return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
 Camera* Camera::Main(World& world) {
   for (SceneNode* node : world.FindAllWithTag("MainCamera"))

@@ -9,3 +9,18 @@ DataError::DataError(std::string file, std::string place, std::string message, K
   for (char& c : line_)
     if (c == '\n' || c == '\r') c = ' ';
 }
+
+std::string DataError::PointerToken(const std::string& key) {
+  if (key.find_first_of("~/") == std::string::npos) return "/" + key;
+  std::string out = "/";
+  for (char c : key) {
+    if (c == '~') {
+      out += "~0";
+    } else if (c == '/') {
+      out += "~1";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}

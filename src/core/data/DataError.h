@@ -11,6 +11,9 @@ class DataError : public std::exception {
   /// `place` may be empty for problems of the whole file.
   DataError(std::string file, std::string place, std::string message, Kind kind = Kind::Invalid);
 
+  /// "/key" as a JSON pointer step ('~' and '/' escaped).
+  static std::string PointerToken(const std::string& key);
+
   /// The one-line text.
   const char* what() const noexcept override { return line_.c_str(); }
   const std::string& Line() const { return line_; }

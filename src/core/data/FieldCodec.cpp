@@ -4,10 +4,41 @@
 
 namespace field_codec {
 
+namespace {
+constexpr std::size_t kDescribeMax = 40;
+
+// Bounded by depth and length: a hostile value may nest far deeper than the stack allows.
+void Put(const nlohmann::json& j, std::string& out, int depth) {
+  if (out.size() > kDescribeMax) return;
+  if (j.is_array() || j.is_object()) {
+    const bool arr = j.is_array();
+    if (j.empty()) {
+      out += arr ? "[]" : "{}";
+      return;
+    }
+    if (depth >= 2) {
+      out += arr ? "[...]" : "{...}";
+      return;
+    }
+    out += arr ? '[' : '{';
+    bool first = true;
+    for (auto it = j.begin(); it != j.end() && out.size() <= kDescribeMax; ++it) {
+      if (!first) out += ", ";
+      first = false;
+      if (!arr) out += nlohmann::json(it.key()).dump() + ": ";
+      Put(*it, out, depth + 1);
+    }
+    out += arr ? ']' : '}';
+    return;
+  }
+  out += j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+}  // namespace
+
 std::string Describe(const nlohmann::json& j) {
-  std::string s = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  constexpr std::size_t kMax = 40;
-  if (s.size() > kMax) s = s.substr(0, kMax) + "...";
+  std::string s;
+  Put(j, s, 0);
+  if (s.size() > kDescribeMax) s = s.substr(0, kDescribeMax) + "...";
   return s;
 }
 

@@ -75,7 +75,8 @@ void SceneBuilder::SetValues() {
         scope_ = f.scope;
         FieldError err;
         if (!f.info->set(comp, *f.value, *this, err))
-          throw DataError(plan_.files[f.file], f.path + err.path, err.message);
+          throw DataError(plan_.files[f.file],
+                          plan_.paths[f.base] + DataError::PointerToken(*f.key) + err.path, err.message);
       }
       if (c.enabled) {
         auto* b = dynamic_cast<Behaviour*>(&comp);

@@ -45,6 +45,8 @@ class SceneBuilder final : private FieldContext {
   /// The first root made, or nullptr.
   SceneNode* FirstRoot() const;
   const ScenePlan& Plan() const { return plan_; }
+  /// The plan, for handing its documents on once the values are set.
+  ScenePlan& MutablePlan() { return plan_; }
 
  private:
   // FieldContext, answered for the value being written.

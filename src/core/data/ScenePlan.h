@@ -17,20 +17,19 @@
 struct FieldInfo;
 class TypeInfo;
 
-/// One field value to write: the JSON value stays in the plan's documents.
+/// One field value to write: the JSON value and its key stay in the plan's documents.
 struct PlanField {
   const FieldInfo* info = nullptr;
   const nlohmann::json* value = nullptr;
+  const std::string* key = nullptr;
   std::uint32_t file = 0;   ///< index into ScenePlan::files, for messages
   std::uint32_t scope = 0;  ///< reference scope the value's paths are looked up in
-  std::string path;         ///< JSON pointer of the value within its file
+  std::uint32_t base = 0;   ///< index into ScenePlan::paths: the object holding the value
 };
 
 /// One component to make, with the values from its file and from template overrides, in order.
 struct PlanComponent {
   const TypeInfo* type = nullptr;
-  std::uint32_t file = 0;
-  std::string path;  ///< JSON pointer of the component object
   std::optional<bool> enabled;
   std::uint32_t enabledFile = 0;
   std::string enabledPath;
@@ -70,6 +69,8 @@ struct ScenePlan {
   std::vector<PlanScope> scopes;
   /// Display names of the files involved (index = PlanField::file); the first is the main file.
   std::vector<std::string> files;
+  /// JSON pointers of the component objects and override entries that values come from.
+  std::vector<std::string> paths;
   /// Keeps the parsed documents alive while values point into them.
   std::vector<std::shared_ptr<const nlohmann::json>> docs;
 };

@@ -7,21 +7,7 @@
 #include "core/data/TypeRegistry.h"
 
 namespace {
-// JSON pointer escaping of an object key.
-std::string Key(const std::string& k) {
-  if (k.find_first_of("~/") == std::string::npos) return "/" + k;
-  std::string out = "/";
-  for (char c : k) {
-    if (c == '~') {
-      out += "~0";
-    } else if (c == '/') {
-      out += "~1";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+std::string Key(const std::string& k) { return DataError::PointerToken(k); }
 std::string Index(std::size_t i) { return "/" + std::to_string(i); }
 
 // Node settings never need the reference context; this one answers nothing.
@@ -198,13 +184,13 @@ void ScenePlanner::PlanComponentJson(PlanNode& node, const json& j, std::uint32_
   if (!info) Fail(file, path + "/type", "unknown component type \"" + name + "\"");
   PlanComponent& c = node.components.emplace_back();
   c.type = info;
-  c.file = file;
-  c.path = path;
   AddValues(c, j, file, scope, path);
 }
 
 void ScenePlanner::AddValues(PlanComponent& c, const json& j, std::uint32_t file,
                              std::uint32_t scope, const std::string& path) {
+  const auto base = static_cast<std::uint32_t>(plan_.paths.size());
+  plan_.paths.push_back(path);
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
     if (key == "type") continue;
@@ -217,7 +203,7 @@ void ScenePlanner::AddValues(PlanComponent& c, const json& j, std::uint32_t file
     }
     const FieldInfo* f = c.type->FindField(key);
     if (!f) Fail(file, path + Key(key), "unknown field \"" + key + "\" of " + c.type->Name());
-    c.fields.push_back(PlanField{f, &*it, file, scope, path + Key(key)});
+    c.fields.push_back(PlanField{f, &*it, &key, file, scope, base});
   }
 }
 

@@ -196,6 +196,7 @@ LoadResult<Scene> SceneManager::LoadSceneFileNow(const std::string& relPath, int
     world_.DestroySceneNow(scene);
     return {nullptr, Report(e.what())};
   }
+  Retire(builder);
   AddLoaded(scene);
   world_.CreatePending();
   Scene* alive = FindScene(id);
@@ -259,9 +260,16 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(int index) {
                   PackagedPath(index) + ") is not loaded");
 }
 
+void SceneManager::Retire(SceneBuilder& builder) {
+  auto& docs = builder.MutablePlan().docs;
+  for (auto& d : docs) retired_.push_back(std::move(d));
+  docs.clear();
+}
+
 void SceneManager::Advance() {
   if (advancing_) return;
   advancing_ = true;
+  retired_.clear();
   std::size_t budget = nodesPerFrame_;
   // Operations started by hooks during this pass wait for the next frame.
   const std::size_t count = jobs_.size();
@@ -350,6 +358,7 @@ bool SceneManager::StepLoad(Job& job, std::size_t& budget) {
         job.op->Fail(Report(e.what()));
         return false;
       }
+      Retire(*job.builder);
       job.builder.reset();
       AddLoaded(*scene);
       world_.CreatePending();

@@ -104,6 +104,7 @@ class SceneManager {
   std::string PlanScene(const std::string& relPath, ScenePlan& plan, std::string& sceneName);
   Scene* FindScene(std::uint64_t id) const;
   void AddLoaded(Scene& scene);
+  void Retire(SceneBuilder& builder);
   void Forget(const Scene& scene);
   LoadResult<SceneNode> InstantiateImpl(const TemplateRef& ref, Scene& scene, SceneNode* parent,
                                         const Vec3* position, const Quat* rotation);
@@ -116,6 +117,9 @@ class SceneManager {
   std::vector<std::unique_ptr<Job>> jobs_;
   std::vector<std::weak_ptr<AsyncOperation>> loadOps_;  // finished loads that name a scene
   TemplateCache templates_;
+  // Parsed documents of finished loads, freed in the next scene-loading phase: freeing a big
+  // document costs about half as much as parsing it, and the last load step is the heaviest.
+  std::vector<std::shared_ptr<const nlohmann::json>> retired_;
   std::size_t nodesPerFrame_ = 2000;
   bool advancing_ = false;
 };

@@ -123,7 +123,7 @@ void TweenSequence::SeekForward(float target, bool toEnd) {
     SeekScope scope(seeking_);
     // Stop at every start and end of an item on the way, so that with a long step the items
     // still finish and begin in time order (an item reads its start value only after the items
-    // before it have written their ends).
+    // before it have written their ends). Most steps cross none and need no list.
     std::vector<float> stops;
     for (const auto& item : items_) {
       const float ends[2] = {item.at, item.tween ? item.at + item.tween->Span() : item.at};
@@ -132,33 +132,33 @@ void TweenSequence::SeekForward(float target, bool toEnd) {
     }
     std::sort(stops.begin(), stops.end());
     stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
-    stops.push_back(target);
-
-    for (std::size_t s = 0; s < stops.size(); ++s) {
-      const float stop = stops[s];
-      const bool last = s + 1 == stops.size();
-      cursor_ = stop;
-      for (std::size_t i = 0; i < items_.size(); ++i) {
-        Item& item = items_[i];
-        if (item.at > stop) break;
-        if (item.tween) {
-          Tween& t = *item.tween;
-          if (!t.IsActive()) continue;
-          if (!t.TargetAlive()) {
-            t.killed_ = true;  // quietly, like a tween of the service
-            continue;
-          }
-          t.AdvanceTo(last && toEnd ? kInfinity : stop - item.at);
-        } else if (!item.fired) {
-          item.fired = true;
-          item.callback();
-        }
-        if (killed_) break;
-      }
-      if (killed_) break;
-    }
+    for (float stop : stops)
+      if (!WalkForward(stop, false)) break;
+    if (!killed_) WalkForward(target, toEnd);
   }
   MergePending();
+}
+
+bool TweenSequence::WalkForward(float stop, bool toEnd) {
+  cursor_ = stop;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    Item& item = items_[i];
+    if (item.at > stop) break;
+    if (item.tween) {
+      Tween& t = *item.tween;
+      if (!t.IsActive()) continue;
+      if (!t.TargetAlive()) {
+        t.killed_ = true;  // quietly, like a tween of the service
+        continue;
+      }
+      t.AdvanceTo(toEnd ? kInfinity : stop - item.at);
+      if (killed_) return false;
+    } else if (!item.fired) {
+      item.fired = true;
+      if (!Fire(item.callback)) return false;
+    }
+  }
+  return true;
 }
 
 void TweenSequence::SeekBackward(float target) {
@@ -173,25 +173,27 @@ void TweenSequence::SeekBackward(float target) {
     }
     std::sort(stops.begin(), stops.end(), std::greater<float>());
     stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
-    stops.push_back(target);
-
-    for (float stop : stops) {
-      cursor_ = stop;
-      for (std::size_t i = items_.size(); i-- > 0;) {
-        Item& item = items_[i];
-        if (!item.tween || item.tween->killed_) continue;
-        Tween& t = *item.tween;
-        if (!t.TargetAlive()) {
-          t.killed_ = true;
-          continue;
-        }
-        t.SeekBack(stop - item.at);
-        if (killed_) break;
-      }
-      if (killed_) break;
-    }
+    for (float stop : stops)
+      if (!WalkBackward(stop)) break;
+    if (!killed_) WalkBackward(target);
   }
   MergePending();
+}
+
+bool TweenSequence::WalkBackward(float stop) {
+  cursor_ = stop;
+  for (std::size_t i = items_.size(); i-- > 0;) {
+    Item& item = items_[i];
+    if (!item.tween || item.tween->killed_) continue;
+    Tween& t = *item.tween;
+    if (!t.TargetAlive()) {
+      t.killed_ = true;
+      continue;
+    }
+    t.SeekBack(stop - item.at);
+    if (killed_) return false;
+  }
+  return true;
 }
 
 void TweenSequence::ResetItems(bool rewindTweens) {

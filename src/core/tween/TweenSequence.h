@@ -92,6 +92,9 @@ class TweenSequence final : public Tween {
   void MergePending();
   void SeekForward(float target, bool toEnd);
   void SeekBackward(float target);
+  /// Brings every item up to (down to) clock time `stop`; false once the sequence is killed.
+  bool WalkForward(float stop, bool toEnd);
+  bool WalkBackward(float stop);
   void ResetItems(bool rewindTweens);
   bool Contains(const Tween* t) const;
   /// Kills the tweens inside (at any depth) tied to `target`; returns how many.

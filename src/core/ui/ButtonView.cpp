@@ -7,6 +7,6 @@ void ButtonView::OnCreated() {
 }
 
 void ButtonView::Click() {
-  if (!interactable || !Enabled() || !Node().ActiveInHierarchy() || IsMarkedForDestruction()) return;
+  if (!interactable || !Enabled() || !Node().ActiveInHierarchy()) return;
   OnClick.Invoke();
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "core/Behaviour.h"
-#include "core/SceneEvent.h"
 #include "core/Ref.h"
+#include "core/SceneEvent.h"
 #include "core/ui/ImageView.h"
 
 /// A pressable UI element. The UI event system calls `Click` when a press is released over the
@@ -17,6 +17,7 @@ class ButtonView : public Behaviour {
   /// The button's own image; set in scene data, or else the ImageView on the button's node once
   /// the button is created. May be empty.
   Ref<ImageView> image;
+  /// `image`, or nullptr.
   ImageView* Image() const { return image.Get(); }
 
   /// Click listeners: the calls wired in scene data ("onClick"), then code listeners in
@@ -27,6 +28,7 @@ class ButtonView : public Behaviour {
   /// does nothing.
   void Click();
 
+  /// Takes the node's own ImageView when no image was given.
   void OnCreated() override;
 
   /// Scene-data fields: "interactable", "image", "onClick"; method "Click".

@@ -21,7 +21,8 @@ Vec2 Canvas::Size() const {
 float Canvas::ScaleFactor() const {
   if (!Usable(screen_)) return 1.0f;
   const Vec2 ref = Usable(referenceResolution) ? referenceResolution : kDesignResolution;
-  const float t = std::isnan(matchWidthOrHeight) ? 0.0f : std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  const float t =
+      std::isnan(matchWidthOrHeight) ? 0.0f : std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   const Vec2 ratio = screen_ / ref;
   if (t <= 0.0f) return ratio.x;
   if (t >= 1.0f) return ratio.y;

@@ -19,7 +19,8 @@ void GraphicView::Describe(TypeBuilder<GraphicView>& b) {
 
 void TextLabel::Describe(TypeBuilder<TextLabel>& b) {
   b.Inherit<GraphicView>()
-      .Enum<TextAlign>({{"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Right", TextAlign::Right}})
+      .Enum<TextAlign>(
+          {{"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Right", TextAlign::Right}})
       .Field("text", &TextLabel::text)
       .Field("fontSize", &TextLabel::fontSize)
       .Field("alignment", &TextLabel::alignment);
@@ -28,7 +29,8 @@ void TextLabel::Describe(TypeBuilder<TextLabel>& b) {
 void ImageView::Describe(TypeBuilder<ImageView>& b) {
   b.Inherit<GraphicView>()
       .Enum<ImageType>({{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}})
-      .Enum<FillMethod>({{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}})
+      .Enum<FillMethod>(
+          {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}})
       .Field("sprite", &ImageView::sprite)
       .Field("imageType", &ImageView::type)
       .Field("fillMethod", &ImageView::fillMethod)

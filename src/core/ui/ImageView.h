@@ -25,12 +25,14 @@ class ImageView : public GraphicView {
   float FillAmount() const;
   void SetFillAmount(float amount);
 
+  /// Simple or filled (default simple), and the direction a filled image grows in.
   ImageType Type() const { return type; }
   void SetType(ImageType t) { type = t; }
   FillMethod GetFillMethod() const { return fillMethod; }
   void SetFillMethod(FillMethod m) { fillMethod = m; }
 
-  /// Scene-data fields: "sprite", "imageType", "fillMethod", "fillAmount" plus "color", "raycastTarget".
+  /// Scene-data fields: "sprite", "imageType", "fillMethod", "fillAmount" plus "color",
+  /// "raycastTarget".
   static void Describe(TypeBuilder<ImageView>& b);
 
  private:

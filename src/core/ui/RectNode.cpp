@@ -41,7 +41,8 @@ Rect RectNode::ScreenRect() const {
   const Rect local = LocalRect();
   Mat4 m = Node().LocalToWorld();
   if (const Canvas* c = Node().GetComponentInParent<Canvas>()) m = c->Node().WorldToLocal() * m;
-  const Vec2 corners[4] = {local.min, {local.max.x, local.min.y}, local.max, {local.min.x, local.max.y}};
+  const Vec2 corners[4] = {
+      local.min, {local.max.x, local.min.y}, local.max, {local.min.x, local.max.y}};
   Rect out{Vec2(m * Vec4(corners[0], 0.0f, 1.0f)), Vec2(m * Vec4(corners[0], 0.0f, 1.0f))};
   for (const Vec2& c : corners) {
     const Vec2 p(m * Vec4(c, 0.0f, 1.0f));

@@ -11,11 +11,14 @@ class TypeBuilder;
 struct Rect {
   Vec2 min{0.0f};
   Vec2 max{0.0f};
+  /// Width and height.
   Vec2 Size() const { return max - min; }
+  /// Middle point.
   Vec2 Center() const { return (min + max) * 0.5f; }
   /// Inclusive of the edges; an empty rectangle (zero width or height) contains nothing.
   bool Contains(Vec2 p) const {
-    return max.x > min.x && max.y > min.y && p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    return max.x > min.x && max.y > min.y && p.x >= min.x && p.x <= max.x && p.y >= min.y &&
+           p.y <= max.y;
   }
 };
 
@@ -31,6 +34,8 @@ struct Rect {
 /// reads the new place. Changing a rect keeps every descendant's anchored position.
 class RectNode : public Behaviour {
  public:
+  /// Lower-left and upper-right anchors, fractions 0..1 of the parent's rect (default 0.5, 0.5:
+  /// both on the parent's centre, so the rect keeps its size when the parent resizes).
   Vec2 AnchorMin() const { return anchorMin; }
   void SetAnchorMin(Vec2 a);
   Vec2 AnchorMax() const { return anchorMax; }
@@ -38,6 +43,7 @@ class RectNode : public Behaviour {
   /// Pivot offset from the anchor point, in parent units.
   Vec2 AnchoredPosition() const;
   void SetAnchoredPosition(Vec2 p);
+  /// Size added to the anchors' span, in parent units (default 100 × 100).
   Vec2 SizeDelta() const { return sizeDelta; }
   void SetSizeDelta(Vec2 s);
   /// Point of the rect that is the node's origin, 0..1 on each axis (default 0.5, 0.5).
@@ -52,6 +58,7 @@ class RectNode : public Behaviour {
   /// when there is none), after every scale and position above; rotated rects give their bounds.
   Rect ScreenRect() const;
 
+  /// Applies the scene-data layout unless a setter already did.
   void OnCreated() override;
 
   /// Scene-data fields: "anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot".

@@ -13,6 +13,7 @@ class TypeBuilder;
 /// raycast-target graphic on its node or below to be pressed. The text is UTF-8.
 class TextInput : public Behaviour {
  public:
+  /// The current text.
   const std::string& Text() const { return text; }
   /// Replaces the text as given (line breaks become spaces, the character limit applies);
   /// raises `OnValueChanged` when the text changes.

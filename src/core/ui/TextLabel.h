@@ -9,6 +9,7 @@ enum class TextAlign { Left = 0, Center = 1, Right = 2 };
 /// A UI element showing one text in its colour. The text is UTF-8; "\n" starts a new line.
 class TextLabel : public GraphicView {
  public:
+  /// The text shown.
   const std::string& Text() const { return text; }
   void SetText(std::string t) { text = std::move(t); }
 
@@ -19,7 +20,8 @@ class TextLabel : public GraphicView {
   TextAlign Alignment() const { return alignment; }
   void SetAlignment(TextAlign a) { alignment = a; }
 
-  /// Scene-data fields: "text", "fontSize", "alignment" plus the graphic's "color", "raycastTarget".
+  /// Scene-data fields: "text", "fontSize", "alignment" plus the graphic's "color",
+  /// "raycastTarget".
   static void Describe(TypeBuilder<TextLabel>& b);
 
  private:

@@ -18,8 +18,8 @@ namespace {
 // Components count while enabled; plain components (no enabled flag) always do. The node's
 // own activity is checked by the callers.
 bool Enabled(const Component& c) {
-  if (auto* b = dynamic_cast<const Behaviour*>(&c)) return b->Enabled() && !c.IsMarkedForDestruction();
-  return !c.IsMarkedForDestruction();
+  if (auto* b = dynamic_cast<const Behaviour*>(&c)) return b->Enabled();
+  return true;
 }
 
 bool HitsNode(const SceneNode& node, Vec2 p) {
@@ -38,7 +38,7 @@ bool GroupBlocksNothing(const SceneNode& node) {
 }
 
 // Depth first in drawing order; `hit` ends as the last (topmost) element containing p.
-void Visit(const SceneNode& node, Vec2 p, bool groupsBlock, const SceneNode*& hit) {
+void Visit(SceneNode& node, Vec2 p, bool groupsBlock, SceneNode*& hit) {
   if (!node.ActiveInHierarchy()) return;
   const bool blocks = groupsBlock && !GroupBlocksNothing(node);
   if (blocks && HitsNode(node, p)) hit = &node;
@@ -81,10 +81,10 @@ void SendToHandlers(const Ref<SceneNode>& target, Call call) {
 UIEventSystem::UIEventSystem(World& world) : world_(world) {}
 
 SceneNode* UIEventSystem::Raycast(Vec2 position) const {
-  const SceneNode* hit = nullptr;
+  SceneNode* hit = nullptr;
   for (auto& scene : world_.AllScenes())
     for (auto& root : scene->Roots()) Visit(*root, position, true, hit);
-  return const_cast<SceneNode*>(hit);
+  return hit;
 }
 
 UIEventSystem::Press* UIEventSystem::FindPress(int pointerId) {
@@ -154,7 +154,8 @@ void UIEventSystem::Focus(TextInput* input) { focused_ = Ref<TextInput>(input); 
 
 TextInput* UIEventSystem::EditableFocus() const {
   TextInput* in = focused_.Get();
-  if (!in || !in->Interactable() || !in->Enabled() || !in->Node().ActiveInHierarchy()) return nullptr;
+  if (!in || !in->Interactable() || !in->Enabled() || !in->Node().ActiveInHierarchy())
+    return nullptr;
   if (!FadeGroup::InteractableAt(in->Node())) return nullptr;
   return in;
 }

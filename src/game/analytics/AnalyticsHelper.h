@@ -4,7 +4,6 @@
 #include "core/Ref.h"
 
 class Behaviour;
-
 class World;
 
 /// Records the level cycle (start-up, level starts, completions, failures) as green records of
@@ -18,7 +17,8 @@ class AnalyticsHelper {
   AnalyticsHelper() = delete;
 
   /// Binds the helper to `world`'s services and clears the started flag (a new run). Called by
-  /// the game controller when it is created.
+  /// the game controller when it is created. The binding is a node "AnalyticsHelper" in the
+  /// world's persistent scene, made on the first call for that world and reused after.
   static void Attach(World& world);
   /// True while bound to a world that still exists.
   static bool IsAttached();

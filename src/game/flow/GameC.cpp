@@ -30,8 +30,7 @@ void GameC::OnFirstFrame() {
 }
 
 void GameC::StartUp() {
-  if (initRaised_) return;
-  initRaised_ = true;
+  // Scheduled once, from the first frame, so the start-up announcement is raised once.
   OnInitComplite.Invoke();
   LoadLevel();
 }

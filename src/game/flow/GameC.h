@@ -49,6 +49,4 @@ class GameC : public Behaviour {
   /// replaced by the provider on the next load, so nothing is unloaded here.
   void UnloadLevel(bool nextLvl);
   void StartUp();
-
-  bool initRaised_ = false;
 };

@@ -13,8 +13,8 @@ void SaveLoadSystem::Describe(TypeBuilder<SaveLoadSystem>& b) {
 Ref<SaveLoadSystem> SaveLoadSystem::instance_;
 
 void stored_value_detail::RequestSave() {
-  // No registered system means a value was changed before the save system exists: a programming
-  // error. The change itself stands; it is written with the next save once a system runs.
+  // No registered system means a value was changed before the save system exists (or after its
+  // world is gone): a programming error. The cell keeps the new value; nothing is written.
   if (SaveLoadSystem* system = SaveLoadSystem::Instance.Get()) system->Save();
 }
 
@@ -27,6 +27,14 @@ void SaveLoadSystem::OnCreated() {
   services.OnApplicationPause.Subscribe(this, &SaveLoadSystem::OnApplicationPause);
   services.OnApplicationQuit.Subscribe(this, &SaveLoadSystem::OnApplicationQuit);
   subscribed_ = true;
+}
+
+void SaveLoadSystem::OnDisable() {
+  // An inactive node loses its routines, cooldown timers included: a running cooldown would then
+  // never end and every later request would only be noted. Write what is waiting and go idle.
+  if (Node().ActiveInHierarchy()) return;  // only this behaviour disabled: the timers run on
+  WritePending();
+  delay = 0;
 }
 
 void SaveLoadSystem::OnDestroyed() {

@@ -16,8 +16,8 @@ class TypeBuilder;
 /// when no live save system is registered. Every change of a stored value asks for `Save()`,
 /// which writes at once after a quiet period; requests during the `saveDelay` cooldown that
 /// follows each write are only noted and written together, by one write, when it runs out.
-/// A request still waiting when the application quits, goes to the background or the system is
-/// destroyed is written then, so no progress is lost.
+/// A request still waiting when the application quits, goes to the background, or the system is
+/// destroyed or its node deactivated is written then, so no progress is lost.
 class SaveLoadSystem : public Behaviour {
   static Ref<SaveLoadSystem> instance_;  // written only when a system registers
 
@@ -46,6 +46,7 @@ class SaveLoadSystem : public Behaviour {
 
  protected:
   void OnCreated() override;
+  void OnDisable() override;
   void OnDestroyed() override;
 
  private:

@@ -1,9 +1,8 @@
-#include "core/camera/Camera.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "core/camera/Camera.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -27,7 +26,8 @@ class CameraTest : public WorldFixture {
 
 TEST_F(CameraTest, ScreenWorldRoundTripForPerspectiveAndOrthographic) {
   Camera& cam = MakeCamera({2, 5, -10}, {25, 15, 0});
-  const Vec3 screens[] = {{360, 640, 0.3f}, {0, 0, 5}, {720, 1280, 12}, {100, 900, 50}, {650, 30, 0.5f}};
+  const Vec3 screens[] = {
+      {360, 640, 0.3f}, {0, 0, 5}, {720, 1280, 12}, {100, 900, 50}, {650, 30, 0.5f}};
   for (bool ortho : {false, true}) {
     cam.SetOrthographic(ortho);
     cam.SetOrthographicSize(7);
@@ -35,7 +35,8 @@ TEST_F(CameraTest, ScreenWorldRoundTripForPerspectiveAndOrthographic) {
       const Vec3 world = cam.ScreenToWorldPoint(s);
       ExpectNear(cam.WorldToScreenPoint(world), s, 2e-3f * (1 + s.z), ortho ? "ortho" : "persp");
       // The depth is measured along the view axis.
-      EXPECT_NEAR(glm::dot(world - cam.Node().Position(), cam.Node().Forward()), s.z, 1e-4f * (1 + s.z));
+      EXPECT_NEAR(glm::dot(world - cam.Node().Position(), cam.Node().Forward()), s.z,
+                  1e-4f * (1 + s.z));
     }
   }
 }
@@ -52,8 +53,10 @@ TEST_F(CameraTest, ScreenAxesFollowTheNodeAxes) {
   EXPECT_NEAR(up.x, 360, 1e-3f);
   // Vertical field of view: the top edge of the screen at depth d is d·tan(30°) above the axis.
   EXPECT_NEAR(cam.ScreenToWorldPoint({360, 1280, 10}).y, 10 * std::tan(glm::radians(30.0f)), 1e-4f);
-  EXPECT_NEAR(cam.ScreenToWorldPoint({720, 640, 10}).x, 10 * std::tan(glm::radians(30.0f)) * 0.5625f, 1e-4f);
-  EXPECT_LT(cam.WorldToScreenPoint({0, 0, -3}).z, 0) << "points behind the camera have negative depth";
+  EXPECT_NEAR(cam.ScreenToWorldPoint({720, 640, 10}).x,
+              10 * std::tan(glm::radians(30.0f)) * 0.5625f, 1e-4f);
+  EXPECT_LT(cam.WorldToScreenPoint({0, 0, -3}).z, 0)
+      << "points behind the camera have negative depth";
 }
 
 TEST_F(CameraTest, NearPlanePointsOfAPitchedCamera) {
@@ -68,13 +71,15 @@ TEST_F(CameraTest, NearPlanePointsOfAPitchedCamera) {
   const float perPixel = 2 * halfHeight / 1280.0f;  // square pixels: the same horizontally
 
   const Vec3 right = cam.ScreenToWorldPoint({360 + 100, 640, n});
-  EXPECT_NEAR(right.x - centre.x, 100 * perPixel, 1e-5f) << "horizontal moves map to world X at full length";
+  EXPECT_NEAR(right.x - centre.x, 100 * perPixel, 1e-5f)
+      << "horizontal moves map to world X at full length";
   EXPECT_NEAR(right.y - centre.y, 0, 1e-6f);
 
   const Vec3 up = cam.ScreenToWorldPoint({360, 640 + 100, n});
   const float c = std::cos(glm::radians(pitch));
   EXPECT_NEAR(up.x - centre.x, 0, 1e-6f);
-  EXPECT_NEAR(up.y - centre.y, 100 * perPixel * c, 1e-5f) << "vertical moves reach world Y shortened by cos(pitch)";
+  EXPECT_NEAR(up.y - centre.y, 100 * perPixel * c, 1e-5f)
+      << "vertical moves reach world Y shortened by cos(pitch)";
   EXPECT_NEAR(up.z - centre.z, 100 * perPixel * std::sin(glm::radians(pitch)), 1e-5f);
 }
 

@@ -221,9 +221,15 @@ TEST_F(SceneDataTest, InstantiateFailuresReturnAnErrorAndLeaveNothing) {
 struct BrokenCase {
   const char* file;       ///< scene file, relative to the test data dir
   const char* errorFile;  ///< file named in the error, when not the scene file itself
-  const char* place;      ///< JSON pointer or line/column; "" for whole-file errors
+  std::string place;      ///< JSON pointer or line/column; "" for whole-file errors
   const char* message;
 };
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
 
 class SceneDataBrokenTest : public SceneDataTest, public ::testing::WithParamInterface<BrokenCase> {};
 
@@ -232,7 +238,7 @@ TEST_P(SceneDataBrokenTest, FailsWithOneLineAndLeavesNothing) {
   const std::size_t objects = world->LiveObjectCount();
   const std::size_t scenes = world->AllScenes().size();
   std::string expected = Dir() + "/" + (c.errorFile ? c.errorFile : c.file) + ": ";
-  if (*c.place) expected += std::string(c.place) + ": ";
+  if (!c.place.empty()) expected += c.place + ": ";
   expected += c.message;
 
   auto r = Scenes().LoadSceneFileNow(c.file);
@@ -300,7 +306,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"broken/override_missing.json", nullptr, "/nodes/0/overrides/components/1/type",
                    "the template has no component #2 of type SdMarker to override"},
         BrokenCase{"broken/override_unknown_field.json", nullptr, "/nodes/0/overrides/components/0/valu",
-                   "unknown field \"valu\" of SdMarker"}),
+                   "unknown field \"valu\" of SdMarker"},
+        BrokenCase{"broken/deep_value.json", nullptr, "/nodes/0/components/0/speed",
+                   "expected a number, got [[[...]]]"},
+        BrokenCase{"broken/deep_nodes.json", nullptr, "/nodes/0" + Repeat("/children/0", 201),
+                   "nodes nested more than 200 deep"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) {
       std::string n = info.param.file;
       n = n.substr(n.find('/') + 1);

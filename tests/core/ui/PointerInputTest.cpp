@@ -1,6 +1,6 @@
-#include "core/input/Input.h"
-
 #include <gtest/gtest.h>
+
+#include "core/input/Input.h"
 
 TEST(PointerInputTest, FrameFlagsDeltaAndGyro) {
   Input in;

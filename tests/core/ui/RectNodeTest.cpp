@@ -1,8 +1,7 @@
-#include "core/ui/RectNode.h"
-
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "core/ui/RectNode.h"
 
 namespace {
 void ExpectRect(const Rect& r, Vec2 min, Vec2 max, const std::string& what) {
@@ -22,11 +21,32 @@ TEST_F(RectNodeTest, AnchorsPivotAndSizeGiveTheCanvasRectangle) {
     Vec2 min, max;
   };
   const Case cases[] = {
-      {"centred default", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, {0.5f, 0.5f}, {310, 590}, {410, 690}},
+      {"centred default",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 0},
+       {100, 100},
+       {0.5f, 0.5f},
+       {310, 590},
+       {410, 690}},
       {"top-right corner", {1, 1}, {1, 1}, {-20, -20}, {200, 80}, {1, 1}, {500, 1180}, {700, 1260}},
-      {"full stretch with margins", {0, 0}, {1, 1}, {0, 0}, {-40, -40}, {0.5f, 0.5f}, {20, 20}, {700, 1260}},
+      {"full stretch with margins",
+       {0, 0},
+       {1, 1},
+       {0, 0},
+       {-40, -40},
+       {0.5f, 0.5f},
+       {20, 20},
+       {700, 1260}},
       {"bottom bar", {0, 0}, {1, 0}, {0, 10}, {0, 120}, {0.5f, 0}, {0, 10}, {720, 130}},
-      {"left pivot", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {0, 0.5f}, {360, 615}, {460, 665}},
+      {"left pivot",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 0},
+       {100, 50},
+       {0, 0.5f},
+       {360, 615},
+       {460, 665}},
   };
   for (const Case& c : cases) {
     SceneNode& n = Node(c.what, &canvasNode);

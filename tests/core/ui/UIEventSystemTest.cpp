@@ -1,11 +1,10 @@
-#include "core/ui/UIEventSystem.h"
-
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
 #include "core/input/Input.h"
 #include "core/ui/TextInput.h"
 #include "core/ui/TextLabel.h"
+#include "core/ui/UIEventSystem.h"
 
 using UIEventSystemTest = UiFixture;
 using Log = std::vector<std::string>;
@@ -19,7 +18,10 @@ TEST_F(UIEventSystemTest, RaycastPicksTheTopmostEligibleElement) {
     Vec2 at;
     SceneNode* expected;
   };
-  const Case before[] = {{{50, 50}, &back}, {{120, 120}, &panel}, {{160, 160}, &label}, {{220, 220}, &later},
+  const Case before[] = {{{50, 50}, &back},
+                         {{120, 120}, &panel},
+                         {{160, 160}, &label},
+                         {{220, 220}, &later},
                          {{-5, 10}, nullptr}};
   for (const Case& c : before) EXPECT_EQ(ui.Raycast(c.at), c.expected) << c.at.x << "," << c.at.y;
 
@@ -48,7 +50,8 @@ TEST_F(UIEventSystemTest, DragAndReleaseGoToThePressedElement) {
   ui.PointerMove({300, 520});
   ui.PointerMove({600, 560});  // over the other element now
   ui.PointerUp({650, 560});
-  EXPECT_EQ(log, (Log{"left.down@100,500", "left.drag@200,20", "left.drag@300,40", "left.up@650,560"}));
+  EXPECT_EQ(log,
+            (Log{"left.down@100,500", "left.drag@200,20", "left.drag@300,40", "left.up@650,560"}));
   ASSERT_EQ(rec.drags.size(), 2u);
   EXPECT_EQ(rec.drags[1].position, Vec2(600, 560));
   ui.PointerMove({10, 10});
@@ -64,7 +67,8 @@ TEST_F(UIEventSystemTest, PressGoesUpToTheFirstNodeThatHandlesIt) {
   log.clear();
   Recorder(hint).SetEnabled(false);
   Tap({350, 350});
-  EXPECT_EQ(log, (Log{"surface.down@350,350", "surface.up@350,350"})) << "disabled handlers are passed over";
+  EXPECT_EQ(log, (Log{"surface.down@350,350", "surface.up@350,350"}))
+      << "disabled handlers are passed over";
 }
 
 TEST_F(UIEventSystemTest, ButtonClicksOnlyWhenInteractableAndReleasedOverIt) {

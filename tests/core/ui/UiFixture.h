@@ -26,8 +26,8 @@ class PointerRecorder : public Behaviour, public IPointerHandler {
  private:
   void Note(const char* what, Vec2 v) {
     if (log)
-      log->push_back(Node().Name() + "." + what + "@" + std::to_string(static_cast<int>(v.x)) + "," +
-                     std::to_string(static_cast<int>(v.y)));
+      log->push_back(Node().Name() + "." + what + "@" + std::to_string(static_cast<int>(v.x)) +
+                     "," + std::to_string(static_cast<int>(v.y)));
   }
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,6 +65,13 @@ TEST_F(AnalyticsHelperTest, OnlyTheFirstEndOfAnAttemptCountsAndFailuresNeverStep
   AnalyticsHelper::Attach(*world);  // a new run: nothing is started any more
   AnalyticsHelper::CompleteLevel();
   EXPECT_EQ(Logged().size(), 4u);
+
+  // A counter at its limit (a tampered store) is not wrapped round.
+  world->GetServices().Prefs().SetInt("AH_GA_Level", std::numeric_limits<int>::max());
+  AnalyticsHelper::StartLevel();
+  AnalyticsHelper::CompleteLevel();
+  EXPECT_EQ(Logged().back().second, "Level_2147483647");
+  EXPECT_EQ(Counter(), std::numeric_limits<int>::max());
 }
 
 TEST_F(AnalyticsHelperTest, CounterIsWrittenToDiskAndReadBackInTheNextRun) {

@@ -4,6 +4,7 @@
 #include "FlowFixture.h"
 #include "game/flow/SceneLevelsProvider.h"
 #include "game/flow/TemplateLevelsProvider.h"
+#include "game/persistence/SaveLoadSystem.h"
 
 using ::testing::ElementsAre;
 
@@ -20,24 +21,39 @@ class FlowLevelCycleTest : public FlowFixture {
     Scene* s = world->Scenes().GetLoadedAt(1);
     return s ? s->BuildIndex() : -1;
   }
-  /// Starts the stored level `n` and waits for the levels controller's `OnLevelLoaded`.
-  bool StartAndWait(int n) {
+  /// Runs `start` and then frames until the levels controller's `OnLevelLoaded`.
+  template <class F>
+  bool RunAndWaitLoaded(F start) {
     bool loaded = false;
     EventToken t = LevelsController::Instance->OnLevelLoaded.Subscribe([&] { loaded = true; });
-    SetStoredLevel(n);
-    GameC::Instance->LoadLevel();
+    start();
     const bool ok = FrameUntil([&] { return loaded; });
     LevelsController::Instance->OnLevelLoaded.Unsubscribe(t);
     return ok;
+  }
+  /// Start-up, up to the first level's `OnLevelLoaded`.
+  bool StartUpLoaded() {
+    return RunAndWaitLoaded([this] { StartUp(); });
+  }
+  /// Starts the stored level `n` and waits for the levels controller's `OnLevelLoaded`.
+  bool StartAndWait(int n) {
+    return RunAndWaitLoaded([n] {
+      SetStoredLevel(n);
+      GameC::Instance->LoadLevel();
+    });
   }
 };
 
 TEST_F(FlowLevelCycleTest, TemplateLevelStartRunsWithinTheLevelStartEvent) {
   LoadMain("main_template.json");
   RecordFlowEvents();
-  GameC::Instance->OnLevelStart.Subscribe([this](int) {
+  bool first = true;
+  GameC::Instance->OnLevelStart.Subscribe([&](int) {
     // Every start-up listener, the analytics one included, has run before the first level start.
-    EXPECT_THAT(ScreenKeys(), ElementsAre("Init", "StartLevel"));
+    if (first) {
+      EXPECT_THAT(ScreenKeys(), ElementsAre("Init", "StartLevel"));
+    }
+    first = false;
   });
   Frame();
   EXPECT_TRUE(log.empty()) << "nothing is announced on the controller's first frame";
@@ -120,7 +136,7 @@ TEST_F(FlowLevelCycleTest, StoredLevelsWrapAroundTheTemplates) {
 
 TEST_F(FlowLevelCycleTest, StoredLevelsWrapAroundTheLevelScenes) {
   LoadMain("");
-  StartUp();
+  ASSERT_TRUE(StartUpLoaded());
   ASSERT_EQ(LevelsController::Instance->LevelsCount(), 9);
   const std::pair<int, int> table[] = {{9, 1}, {13, 5}, {4, 5}};
   for (auto [stored, packaged] : table) {
@@ -132,8 +148,7 @@ TEST_F(FlowLevelCycleTest, StoredLevelsWrapAroundTheLevelScenes) {
 
 TEST_F(FlowLevelCycleTest, EveryLevelSceneAboveTheMainSceneIsUnloaded) {
   LoadMain("");
-  StartUp();
-  ASSERT_TRUE(FrameUntil([&] { return LevelSceneIndex() == 1; }));
+  ASSERT_TRUE(StartUpLoaded());
   // Extra scenes beside the level (a tester's jump, say) stack up above the main scene.
   world->Scenes().LoadSceneAsync(3);
   world->Scenes().LoadSceneAsync(4);
@@ -151,8 +166,7 @@ TEST_F(FlowLevelCycleTest, LevelIndexWithoutLevelIsRefused) {
     world = std::make_unique<World>();
     SetUp();
     LoadMain(main);
-    StartUp();
-    FrameUntil([&] { return static_cast<bool>(LevelController::Instance); });
+    ASSERT_TRUE(StartUpLoaded());
     const std::string before = LevelStateName();
     const int loadedScenes = world->Scenes().LoadedCount();
     int loadedEvents = 0;
@@ -197,6 +211,30 @@ TEST_F(FlowLevelCycleTest, TemplateLevelChangeKeepsALiveRegisteredLevelState) {
   std::vector<LevelController*> states;
   for (auto& root : world->ActiveScene().Roots()) root->GetComponentsInChildren(states, true);
   EXPECT_EQ(states.size(), 1u);
+}
+
+// A controller marked for destruction no longer holds the registration: the next one created
+// takes over at once instead of the game being left without one at the end of the frame.
+template <class C>
+void CheckRegistrationSkipsDepartingInstance(World& world) {
+  SceneNode& firstNode = world.CreateNode("First");
+  C& first = firstNode.AddComponent<C>();
+  ASSERT_EQ(C::Instance.Get(), &first);
+  C& second = world.CreateNode("Second").AddComponent<C>();
+  EXPECT_EQ(C::Instance.Get(), &first) << "a second one created while the first lives stays unregistered";
+  world.Destroy(firstNode);
+  C& third = world.CreateNode("Third").AddComponent<C>();
+  EXPECT_EQ(C::Instance.Get(), &third);
+  world.Step(1 / 60.0f);
+  EXPECT_EQ(C::Instance.Get(), &third);
+  (void)second;
+}
+
+TEST_F(FlowLevelCycleTest, RegistrationSkipsControllersOnTheirWayOut) {
+  Node("Save").AddComponent<SaveLoadSystem>();  // the game controllers start a level later on
+  CheckRegistrationSkipsDepartingInstance<GameC>(*world);
+  CheckRegistrationSkipsDepartingInstance<LevelsController>(*world);
+  CheckRegistrationSkipsDepartingInstance<LevelController>(*world);
 }
 
 TEST_F(FlowLevelCycleTest, WithoutProviderOnlyLoadingStartsAreAnnounced) {

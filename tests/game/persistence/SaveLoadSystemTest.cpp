@@ -183,6 +183,7 @@ TEST_F(PersistenceSaveLoadSystemTest, PendingRequestIsWrittenOnQuitBackgroundOrD
       {"quit", [](World& w, SaveLoadSystem&) { w.GetServices().OnApplicationQuit.Invoke(); }},
       {"background", [](World& w, SaveLoadSystem&) { w.GetServices().OnApplicationPause.Invoke(true); }},
       {"destroyed", [](World& w, SaveLoadSystem& s) { w.DestroyImmediate(s.Node()); }},
+      {"deactivated", [](World&, SaveLoadSystem& s) { s.Node().SetActive(false); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,6 +203,16 @@ TEST_F(PersistenceSaveLoadSystemTest, PendingRequestIsWrittenOnQuitBackgroundOrD
     prefs.Flush();
     EXPECT_EQ(prefs.DurableWrites(), 2u);
   }
+}
+
+TEST_F(PersistenceSaveLoadSystemTest, ReactivatedSystemIsIdleAndWritesAtOnce) {
+  SaveLoadSystem& s = Create(1);
+  SLS::Data().Game.Coins.SetValue(1);
+  s.Node().SetActive(false);  // its cooldown timer ends with the node's routines
+  s.Node().SetActive(true);
+  SLS::Data().Game.Coins.SetValue(2);
+  EXPECT_EQ(Writes(), 2u);
+  EXPECT_EQ(Stored(), Doc(0, 2));
 }
 
 TEST_F(PersistenceSaveLoadSystemTest, PendingRequestSurvivesWorldTeardownOnDisk) {

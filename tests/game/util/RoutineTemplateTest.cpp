@@ -300,30 +300,46 @@ class RoutineChainTest : public RoutineTemplateTest {
   }
 };
 
+Routine ChainStepCor(std::vector<std::string>& log, const Time& clock, std::string name, float seconds) {
+  log.push_back(name + " starts " + std::to_string(clock.FrameCount()));
+  co_await Seconds{seconds};
+  log.push_back(name + " ends " + std::to_string(clock.FrameCount()));
+}
+
 TEST_F(RoutineChainTest, EachStepStartsInTheFrameThePreviousOneEnds) {
-  SceneNode& scaled = Node("scaled");
-  auto head = RoutineTemplate::LerpRoutine(host, true, 0.5f, 0.0f, 1.0f, Note("a"));
-  auto second = head->Then(RoutineTemplate::LerpRoutine(
-      host, false, 0.75f, Vec3(0.0f), Vec3(1.0f), [n = Note("b")](const Vec3& v) { n(v.x); }));
-  auto third = second->Then(RoutineTemplate::ScaleTo(host, false, scaled, Vec3(3.0f), 0.25f));
+  std::vector<std::string> log;
+  auto step = [&](std::string name, float seconds) {
+    return RoutineChainItem::Create(host, [&log, this, name, seconds] {
+      return ChainStepCor(log, world->GetTime(), name, seconds);
+    });
+  };
+  auto head = step("a", 0.5f);
+  head->Start();
+  auto second = head->Then(step("b", 0.25f));
+  auto third = second->Then(step("c", 0.75f));
   EXPECT_EQ(second->parentItem.lock(), head);
   EXPECT_EQ(head->nextItem, second);
-  EXPECT_EQ(FirstReport("a"), 0u) << "the head's first step runs inside the call";
+  Step(10);
+  EXPECT_EQ(log, (std::vector<std::string>{"a starts 0", "a ends 2", "b starts 2", "b ends 3",
+                                           "c starts 3", "c ends 6"}));
+  EXPECT_EQ(Running(), 0u);
+}
 
-  // Frames in which each step's wrapper stopped running / first got a handle.
-  std::optional<std::uint64_t> headDone, secondStarted, secondDone, thirdStarted;
-  for (int i = 0; i < 20; ++i) {
-    Step();
-    if (!headDone && !head->IsRunning()) headDone = FrameNo();
-    if (!secondStarted && second->Handle()) secondStarted = FrameNo();
-    if (secondStarted && !secondDone && !second->IsRunning()) secondDone = FrameNo();
-    if (!thirdStarted && third->Handle()) thirdStarted = FrameNo();
-  }
-  ASSERT_TRUE(headDone && secondDone && thirdStarted);
-  EXPECT_EQ(secondStarted, headDone);
-  EXPECT_EQ(FirstReport("b"), headDone);
-  EXPECT_GT(*secondDone, *headDone);
-  EXPECT_EQ(thirdStarted, secondDone);
+TEST_F(RoutineChainTest, LerpAndScaleStepsFollowEachOther) {
+  SceneNode& scaled = Node("scaled");
+  std::vector<std::uint64_t> endFrames;
+  auto ended = [&] { endFrames.push_back(FrameNo()); };
+  auto head = RoutineTemplate::LerpRoutine(host, true, 0.5f, 0.0f, 1.0f, Note("a"), ended);
+  head->Then(RoutineTemplate::LerpRoutine(host, false, 0.75f, Vec3(0.0f), Vec3(1.0f),
+                                          [n = Note("b")](const Vec3& v) { n(v.x); }, ended))
+      ->Then(RoutineTemplate::ScaleTo(host, false, scaled, Vec3(3.0f), 0.25f, Axis::ALL, ended));
+  EXPECT_EQ(FirstReport("a"), 0u) << "the head's first step runs inside the call";
+  EXPECT_FALSE(FirstReport("b"));
+  Step(12);
+  ASSERT_EQ(endFrames.size(), 3u);
+  // A lerp routine ends one zero-second wait after its end callback.
+  EXPECT_EQ(FirstReport("b"), endFrames[0] + 1);
+  EXPECT_EQ(endFrames[2], endFrames[1] + 2) << "the scaling starts when the second step ends";
   EXPECT_EQ(scaled.LocalScale(), Vec3(3.0f));
   EXPECT_EQ(Running(), 0u);
 }
