@@ -43,6 +43,7 @@ int App::Start() {
   services.SetPrefs(std::move(prefs));
 
   RegisterGameTypes(world_->Types());
+  if (options_.extraTypes) options_.extraTypes(world_->Types());
 
   // A broken data file is reported once, as the run's one error line, not echoed again by
   // the debug log (which still records it). What objects logged while being created is

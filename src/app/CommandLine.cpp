@@ -35,10 +35,10 @@ void AddOptions(CLI::App& app, Options& o, RawValues& raw) {
   raw.data.option = app.add_option("--data", raw.data.text, "Data directory holding scenes.json (default: the installed data)")
       ->type_name("DIR");
   raw.seed.option = app.add_option("--seed", raw.seed.text, "Seed of the random numbers")->type_name("N");
-  raw.levels.option = app.add_option("--levels", raw.levels.text, "Play N levels, then quit (not available yet)")->type_name("N");
-  app.add_flag("--report", o.report, "One JSON line per level end on stdout (not available yet)")
+  raw.levels.option = app.add_option("--levels", raw.levels.text, "Quit after N level ends")->type_name("N");
+  app.add_flag("--report", o.report, "One JSON line per level end on stdout")
       ->disable_flag_override();
-  app.add_flag("--autoplay", o.autoplay, "A bot plays the game (not available yet)")->disable_flag_override();
+  app.add_flag("--autoplay", o.autoplay, "A bot plays: taps to start each level and goes on after each level end")->disable_flag_override();
   raw.screenshot.option = app.add_option("--screenshot", raw.screenshot.text, "Write a PNG of the frame at --at (not available yet)")
       ->type_name("FILE");
   raw.at.option = app.add_option("--at", raw.at.text, "Game time of the screenshot, seconds (with --screenshot)")

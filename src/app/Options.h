@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,10 +18,16 @@ struct Options {
   /// Seed of the world's random numbers; unset keeps the world's default.
   std::optional<std::uint64_t> seed;
 
-  // Accepted on the command line, not implemented yet (the app says so on stderr).
+  /// Quit after this many level ends.
   std::optional<std::uint64_t> levels;
+  /// One JSON line per level end on stdout, and nothing else there.
   bool report = false;
+  /// A bot plays: taps to start each level and goes on after each level end.
   bool autoplay = false;
+  /// For in-process runs (tests): extra scene-data types registered after the game's own.
+  std::function<void(class TypeRegistry&)> extraTypes;
+
+  // Accepted on the command line, not implemented yet (the app says so on stderr).
   std::string screenshotFile;
   std::optional<double> screenshotAt;
 };

@@ -3,6 +3,8 @@
 #include <ostream>
 
 #include "app/App.h"
+#include "app/AutoplayBot.h"
+#include "app/LevelReport.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "app/WindowRunner.h"
@@ -12,20 +14,22 @@ namespace {
 // Options the command line accepts ahead of their implementation: say so rather than
 // pretend they worked.
 void NoteUnavailable(const Options& o, std::ostream& err) {
-  if (o.levels) err << "rollrun: --levels is not available yet; ignored\n";
-  if (o.report) err << "rollrun: --report is not available yet; ignored\n";
-  if (o.autoplay) err << "rollrun: --autoplay is not available yet; ignored\n";
   if (!o.screenshotFile.empty()) err << "rollrun: --screenshot is not available yet; ignored\n";
 }
 
 }  // namespace
 
 int RunApp(const Options& options, std::ostream& out, std::ostream& err) {
-  (void)out;  // the level report goes here once it exists
   NoteUnavailable(options, err);
   App app(options, err);
   int code = app.Start();
   if (code != 0) return code;
+  LevelReport report(app.GetWorld(), out, options.report, options.levels, [&app] { app.RequestQuit(); });
+  AutoplayBot bot(app.GetWorld());
+  if (!report.Attach() && (options.report || options.levels))
+    err << "rollrun: the main scene has no game controller; no level report\n";
+  if (options.autoplay && !bot.Attach())
+    err << "rollrun: the main scene has no game controller; autoplay is off\n";
   if (options.headless) {
     HeadlessRunner::Run(app, options.frames);
   } else {

@@ -8,15 +8,7 @@
 #include "core/data/TypeRegistry.h"
 #include "core/input/Input.h"
 #include "core/ui/UIEventSystem.h"
-#if __has_include("core/scene/SceneManager.h")
 #include "core/scene/SceneManager.h"
-#else
-// Transitional until scene management lands.
-class SceneManager {
- public:
-  explicit SceneManager(World&) {}
-};
-#endif
 #include "core/services/Services.h"
 #include "core/tween/TweenService.h"
 

@@ -98,13 +98,21 @@ TEST_F(RollrunBinaryTest, BrokenSceneListExitsOneWithItsOneLineError) {
 
 TEST_F(RollrunBinaryTest, OptionsNotAvailableYetAreAcceptedAndSaidSoOnStderr) {
   auto r = Run({"--headless", "--frames", "2", "--prefs", prefs_, "--data", ROLLRUN_TEST_DATA_DIR "/app/minimal",
-                "--autoplay", "--levels", "2", "--report", "--screenshot", (dir_ / "s.png").string(), "--at", "1"});
+                "--screenshot", (dir_ / "s.png").string(), "--at", "1"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(e2e::LineCount(r.err), 4) << r.err;
-  for (const char* flag : {"--autoplay", "--levels", "--report", "--screenshot"})
-    EXPECT_NE(r.err.find(std::string(flag) + " is not available yet"), std::string::npos) << flag << r.err;
+  EXPECT_EQ(e2e::LineCount(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("--screenshot is not available yet"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(dir_ / "s.png"));
+}
+
+TEST_F(RollrunBinaryTest, LevelOptionsWithoutAGameControllerSaySoAndRunOn) {
+  auto r = Run({"--headless", "--frames", "2", "--prefs", prefs_, "--data", ROLLRUN_TEST_DATA_DIR "/app/minimal",
+                "--autoplay", "--levels", "2", "--report"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(e2e::LineCount(r.err), 2) << r.err;
+  EXPECT_NE(r.err.find("no game controller"), std::string::npos) << r.err;
 }
 
 TEST_F(RollrunBinaryTest, WindowRunOnTheOffscreenDriverQuitsAfterItsFrames) {

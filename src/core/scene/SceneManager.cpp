@@ -305,7 +305,7 @@ void SceneManager::StepUnload(Job& job) {
   job.op->Succeed(nullptr);
 }
 
-bool SceneManager::StepLoad(Job& job, std::size_t& budget) {
+void SceneManager::StepLoad(Job& job, std::size_t& budget) {
   const std::string file = DataPath::Join(dataDir_, job.relPath);
   switch (job.stage) {
     case Job::Stage::Read: {
@@ -314,7 +314,7 @@ bool SceneManager::StepLoad(Job& job, std::size_t& budget) {
       std::string error = PlanScene(job.relPath, plan, name);
       if (!error.empty()) {
         job.op->Fail(Report(std::move(error)));
-        return false;
+        return;
       }
       Scene& scene = world_.CreateScene(name, job.buildIndex);
       scene.SetPath(job.relPath);
@@ -324,39 +324,39 @@ bool SceneManager::StepLoad(Job& job, std::size_t& budget) {
       job.builder->SetTarget(scene);
       job.stage = Job::Stage::Nodes;
       job.op->SetProgress(0.1f);
-      return true;
+      return;
     }
     case Job::Stage::Nodes: {
       Scene* scene = FindScene(job.sceneId);
       if (!scene) {
         job.op->Fail(Report(file + ": scene freed while it was loading"));
-        return false;
+        return;
       }
       try {
         budget -= job.builder->CreateNodes(budget);
       } catch (const std::exception& e) {
         world_.DestroySceneNow(*scene);
         job.op->Fail(Report(e.what()));
-        return false;
+        return;
       }
       const std::size_t total = job.builder->NodeCount();
       const float part = total ? static_cast<float>(job.builder->CreatedCount()) / static_cast<float>(total) : 1.0f;
       job.op->SetProgress(0.1f + 0.8f * part);
       if (job.builder->NodesDone()) job.stage = Job::Stage::Values;
-      return true;
+      return;
     }
     case Job::Stage::Values: {
       Scene* scene = FindScene(job.sceneId);
       if (!scene) {
         job.op->Fail(Report(file + ": scene freed while it was loading"));
-        return false;
+        return;
       }
       try {
         job.builder->SetValues();
       } catch (const std::exception& e) {
         world_.DestroySceneNow(*scene);
         job.op->Fail(Report(e.what()));
-        return false;
+        return;
       }
       Retire(*job.builder);
       job.builder.reset();
@@ -365,14 +365,13 @@ bool SceneManager::StepLoad(Job& job, std::size_t& budget) {
       scene = FindScene(job.sceneId);
       if (!scene) {
         job.op->Fail(Report(file + ": scene destroyed by its own hooks while loading"));
-        return false;
+        return;
       }
       job.op->Succeed(scene);
       loadOps_.push_back(job.op);
-      return true;
+      return;
     }
   }
-  return false;
 }
 
 // ---------------------------------------------------------------------------------------------

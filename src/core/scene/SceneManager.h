@@ -61,7 +61,8 @@ class SceneManager {
   /// the scene-loading phase: file read and checked on the first frame, nodes made over the next
   /// frames (`NodesPerFrame` at most each), then components, values and references set and their
   /// created hooks run in one more frame, after which it is done. Never done within this call
-  /// unless it failed at once (index out of range).
+  /// unless it failed at once (index out of range). Like LoadSceneNow it becomes the active
+  /// scene only when the active one is not a loaded scene.
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int index);
   /// Starts unloading a loaded scene: in the next scene-loading phase its nodes are freed (hooks
   /// run; nodes moved to the persistent scene survive) and it leaves the loaded list. Asking
@@ -98,7 +99,7 @@ class SceneManager {
  private:
   struct Job;
   void Advance();
-  bool StepLoad(Job& job, std::size_t& budget);
+  void StepLoad(Job& job, std::size_t& budget);
   void StepUnload(Job& job);
   std::shared_ptr<AsyncOperation> FailedOp(std::string error);
   std::string PlanScene(const std::string& relPath, ScenePlan& plan, std::string& sceneName);

@@ -1,0 +1,40 @@
+#include "app/LevelReport.h"
+
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "core/World.h"
+#include "game/flow/GameC.h"
+#include "game/flow/LevelController.h"
+#include "game/persistence/SLS.h"
+#include "game/persistence/SaveLoadSystem.h"
+
+LevelReport::LevelReport(World& world, std::ostream& out, bool report,
+                         std::optional<std::uint64_t> levels, std::function<void()> onLimit)
+    : world_(world), out_(out), report_(report), levels_(levels), onLimit_(std::move(onLimit)) {}
+
+bool LevelReport::Attach() {
+  GameC* game = GameC::Instance.Get();
+  if (!game) return false;
+  game->OnLevelStart.Subscribe([this](int level) { OnLevelStart(level); });
+  game->OnLevelEnd.Subscribe([this](bool won) { OnLevelEnd(won); });
+  return true;
+}
+
+void LevelReport::OnLevelStart(int) { startFrame_ = world_.GetTime().FrameCount(); }
+
+void LevelReport::OnLevelEnd(bool won) {
+  ++levelEnds_;
+  if (report_) {
+    const LevelController* level = LevelController::Instance.Get();
+    nlohmann::ordered_json line;
+    line["level"] = SaveLoadSystem::Instance ? SLS::Data().Game.Level.Value() : 0;
+    line["won"] = won;
+    line["coins"] = level ? level->CoinsAmount() : 0;
+    line["bonus"] = level ? level->BonusAmount() : 0;
+    line["frames"] = world_.GetTime().FrameCount() - startFrame_;
+    out_ << line.dump() << '\n';
+    out_.flush();
+  }
+  if (levels_ && levelEnds_ >= *levels_ && onLimit_) onLimit_();
+}
