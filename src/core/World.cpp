@@ -83,22 +83,20 @@ void World::DontDestroyOnLoad(SceneNode& node) {
   persistentScene_->roots_.push_back(std::move(self));
 }
 
-namespace {
-void MarkSubtree(SceneNode& n, bool& (*flag)(Object&)) {
-  flag(n) = true;
-  for (auto& c : n.Components()) flag(*c) = true;
-  for (auto& ch : n.Children()) MarkSubtree(*ch, flag);
-}
-}  // namespace
-
 void World::Destroy(Object& obj, float delaySeconds) {
   if (tearingDown_) return;
   if (delaySeconds <= 0) {
     if (obj.markedForDestruction_) return;
-    if (auto* node = dynamic_cast<SceneNode*>(&obj)) {
-      MarkSubtree(*node, [](Object& o) -> bool& { return o.markedForDestruction_; });
-    } else {
-      obj.markedForDestruction_ = true;
+    // A marked node takes its subtree with it: none of it counts as live any more.
+    std::vector<Object*> stack{&obj};
+    while (!stack.empty()) {
+      Object* o = stack.back();
+      stack.pop_back();
+      o->markedForDestruction_ = true;
+      if (auto* node = dynamic_cast<SceneNode*>(o)) {
+        for (auto& c : node->Components()) stack.push_back(c.get());
+        for (auto& ch : node->Children()) stack.push_back(ch.get());
+      }
     }
   }
   destroyQueue_.push_back({Ref<Object>(&obj), time_.TimeSinceStart() + std::max(0.0f, delaySeconds)});
@@ -152,7 +150,7 @@ void World::ProcessDestructions() {
   }
 }
 
-SceneNode* World::FindWithTag(std::string_view tag) const {
+bool World::VisitActiveNodes(const std::function<bool(SceneNode&)>& visit) const {
   for (auto& s : scenes_list_) {
     std::vector<SceneNode*> stack;
     for (auto it = s->roots_.rbegin(); it != s->roots_.rend(); ++it) stack.push_back(it->get());
@@ -160,26 +158,28 @@ SceneNode* World::FindWithTag(std::string_view tag) const {
       SceneNode* n = stack.back();
       stack.pop_back();
       if (!n->ActiveInHierarchy()) continue;
-      if (n->CompareTag(tag)) return n;
+      if (!visit(*n)) return false;
       for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
     }
   }
-  return nullptr;
+  return true;
+}
+
+SceneNode* World::FindWithTag(std::string_view tag) const {
+  SceneNode* found = nullptr;
+  VisitActiveNodes([&](SceneNode& n) {
+    if (n.CompareTag(tag)) found = &n;
+    return found == nullptr;
+  });
+  return found;
 }
 
 std::vector<SceneNode*> World::FindAllWithTag(std::string_view tag) const {
   std::vector<SceneNode*> out;
-  for (auto& s : scenes_list_) {
-    std::vector<SceneNode*> stack;
-    for (auto it = s->roots_.rbegin(); it != s->roots_.rend(); ++it) stack.push_back(it->get());
-    while (!stack.empty()) {
-      SceneNode* n = stack.back();
-      stack.pop_back();
-      if (!n->ActiveInHierarchy()) continue;
-      if (n->CompareTag(tag)) out.push_back(n);
-      for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
-    }
-  }
+  VisitActiveNodes([&](SceneNode& n) {
+    if (n.CompareTag(tag)) out.push_back(&n);
+    return true;
+  });
   return out;
 }
 

@@ -127,6 +127,8 @@ class World {
     Ref<Object> target;
     double at;
   };
+  /// Depth first over the active nodes of every scene, in scene order; stops when `visit` says false.
+  bool VisitActiveNodes(const std::function<bool(SceneNode&)>& visit) const;
   void RunFirstFrames();
   void RunFixedSteps();
   void ForEachBehaviour(void (Behaviour::*hook)());
