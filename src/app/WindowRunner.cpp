@@ -8,6 +8,7 @@
 #include "app/ScreenSync.h"
 #include "app/SdlHaptics.h"
 #include "core/World.h"
+#include "core/ui/UIEventSystem.h"
 #include "core/input/Input.h"
 #include "core/services/Services.h"
 
@@ -163,6 +164,9 @@ int WindowRunner::Run(App& app, std::optional<std::uint64_t> frames, std::ostrea
     while (SDL_PollEvent(&e)) {
       HandleEvent(app, e);
       pointer.Handle(input, e);
+      // Typing goes to the focused text field (the QA console's level number).
+      if (e.type == SDL_TEXTINPUT) world.GetUI().TypeText(e.text.text);
+      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) world.GetUI().Backspace();
     }
     if (app.QuitRequested()) break;
     if (app.Paused()) {

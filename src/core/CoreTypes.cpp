@@ -1,5 +1,12 @@
 #include "core/CoreTypes.h"
 
+#include "core/animation/Animator.h"
+#include "core/animation/ClipPlayer.h"
+#include "core/data/TypeRegistry.h"
 #include "core/ui/CoreUiTypes.h"
 
-void RegisterCoreTypes(TypeRegistry& types) { RegisterCoreUiTypes(types); }
+void RegisterCoreTypes(TypeRegistry& types) {
+  RegisterCoreUiTypes(types);
+  types.Register<Animator>("Animator");
+  types.Register<ClipPlayer>("ClipPlayer");
+}

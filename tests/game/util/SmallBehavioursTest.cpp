@@ -3,7 +3,11 @@
 #include <cmath>
 #include <string>
 
+#include "core/CoreTypes.h"
 #include "core/Scene.h"
+#include "core/animation/Animator.h"
+#include "core/animation/ClipPlayer.h"
+#include "core/ui/ButtonView.h"
 #include "core/data/TemplateRef.h"
 #include "core/data/TypeRegistry.h"
 #include "core/scene/SceneManager.h"
@@ -18,6 +22,7 @@ namespace {
 class SmallBehavioursTest : public WorldFixture {
  protected:
   void SetUp() override {
+    RegisterCoreTypes(world->Types());
     RegisterUtilTypes(world->Types());
     world->Scenes().SetDataDir(ROLLRUN_TEST_DATA_DIR "/util");
   }
@@ -160,3 +165,14 @@ TEST_F(SmallBehavioursTest, RotateControlStopsWithItsBehaviour) {
   EXPECT_FALSE(seq->IsActive());
 }
 }  // namespace
+
+TEST_F(SmallBehavioursTest, AnimationTestersWiredInDataFindTheirPlayerAndPlay) {
+  SceneNode& testers = Load("animtesters.json");
+  auto& animator = *testers.GetComponent<Animator>();
+  auto& clips = *testers.GetComponent<ClipPlayer>();
+  testers.GetComponent<ButtonView>()->Click();
+  EXPECT_EQ(animator.TriggerLog(), std::vector<std::string>{"Play"});
+  EXPECT_TRUE(animator.IsTriggerSet("Play"));
+  EXPECT_EQ(clips.PlayCount(), 1);
+  EXPECT_TRUE(clips.IsPlaying());
+}
