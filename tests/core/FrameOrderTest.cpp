@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tween/TweenService.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -16,7 +17,13 @@ class Recorder : public TestHost {
     StartRoutine(Waits(NextPhysicsStep{}, "NextPhysicsStep"));
     StartRoutine(Waits(Seconds{0}, "Seconds"));
     Invoke("Timed", 0, [this] { log->push_back("timed call"); });
+    GetWorld()
+        .Tweens()
+        .To([this] { return value_; }, [this](float v) { value_ = v; }, 1.0f, 10.0f)
+        ->SetTarget(Ref<Object>(this))
+        .OnUpdate([this] { log->push_back("tween"); });
   }
+  float value_ = 0;
 
  private:
   template <class W>
@@ -51,7 +58,7 @@ TEST_F(FrameOrderTest, HooksAndWaitsRunInTheFrameOrder) {
   Frame();  // frame 1: first frame, the routines start and wait
   EXPECT_EQ(log, (std::vector<std::string>{
                      "input", "r.OnFirstFrame", "r.FixedUpdate", "physics",
-                     "routine NextPhysicsStep", "r.Update",
+                     "routine NextPhysicsStep", "r.Update", "tween",
                      "animation", "ik", "r.LateUpdate", "camera rig", "render",
                      "routine EndOfFrame", "scene loading"}));
   log.clear();
@@ -59,7 +66,7 @@ TEST_F(FrameOrderTest, HooksAndWaitsRunInTheFrameOrder) {
   Frame();  // frame 2: every wait resumes in its phase
   EXPECT_EQ(log, (std::vector<std::string>{
                      "input", "r.FixedUpdate", "physics", "routine NextPhysicsStep", "r.Update",
-                     "routine NextFrame", "routine Seconds", "timed call", "animation", "ik",
+                     "routine NextFrame", "routine Seconds", "timed call", "tween", "animation", "ik",
                      "r.LateUpdate", "camera rig", "render", "routine EndOfFrame",
                      "scene loading"}));
   log.clear();
@@ -68,8 +75,8 @@ TEST_F(FrameOrderTest, HooksAndWaitsRunInTheFrameOrder) {
   Frame();  // frame 3: the last waits resume, then the node goes at the end of the frame
   EXPECT_EQ(log, (std::vector<std::string>{
                      "input", "r.FixedUpdate", "physics", "r.Update", "routine NextFrame",
-                     "routine Seconds", "animation", "ik", "r.LateUpdate", "camera rig", "render",
-                     "r.OnDisable", "r.OnDestroyed", "scene loading"}));
+                     "routine Seconds", "tween", "animation", "ik", "r.LateUpdate", "camera rig",
+                     "render", "r.OnDisable", "r.OnDestroyed", "scene loading"}));
 }
 
 TEST_F(FrameOrderTest, ObjectsCreatedDuringAFrameGetTheirFirstFrameOnTheNext) {
