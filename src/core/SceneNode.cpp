@@ -78,8 +78,10 @@ bool SceneNode::IsChildOf(const SceneNode& other) const {
 
 std::unique_ptr<SceneNode> SceneNode::DetachFromOwner() {
   auto& list = parent_ ? parent_->children_ : scene_->roots_;
-  auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
-  assert(it != list.end());
+  // Searched from the back: teardown frees the last node first, which makes this O(1) there.
+  auto rit = std::find_if(list.rbegin(), list.rend(), [this](auto& p) { return p.get() == this; });
+  assert(rit != list.rend());
+  auto it = std::next(rit).base();
   std::unique_ptr<SceneNode> self = std::move(*it);
   list.erase(it);
   parent_ = nullptr;

@@ -21,17 +21,21 @@ class SceneNode final : public Object {
   ~SceneNode() override;
 
   // Identity.
+  /// Name, used by paths in scene data (`Find`) and in messages.
   const std::string& Name() const { return name_; }
   void SetName(std::string n) { name_ = std::move(n); }
   /// Tag, "Untagged" by default.
   const std::string& Tag() const { return tag_; }
+  /// Sets the tag; an empty text means "Untagged".
   void SetTag(std::string t);
+  /// True when the tag is exactly `t`.
   bool CompareTag(std::string_view t) const { return tag_ == t; }
   /// Physics layer, 0..31.
   int Layer() const { return layer_; }
   void SetLayer(int layer) { layer_ = layer; }
 
   // Activity.
+  /// The node's own active flag (default true).
   bool ActiveSelf() const { return activeSelf_; }
   /// Active and every ancestor active.
   bool ActiveInHierarchy() const { return activeInHierarchy_; }
@@ -40,10 +44,12 @@ class SceneNode final : public Object {
   void SetActive(bool active);
 
   // Hierarchy.
+  /// Parent node, or nullptr for a root of its scene.
   SceneNode* Parent() const { return parent_; }
   /// Moves under `parent` (nullptr: a root of the parent's scene, or of this node's scene).
   /// With `keepWorldPose` the world position, rotation and (approximately) scale stay.
   void SetParent(SceneNode* parent, bool keepWorldPose = true);
+  /// Children in order; the node owns them.
   std::size_t ChildCount() const { return children_.size(); }
   SceneNode& Child(std::size_t i) const { return *children_.at(i); }
   const std::vector<std::unique_ptr<SceneNode>>& Children() const { return children_; }
@@ -59,15 +65,18 @@ class SceneNode final : public Object {
   Scene& GetScene() const { return *scene_; }
   World& GetWorld() const { return *world_; }
 
-  // Transform. Rotations are quaternions; Euler helpers use degrees.
+  // Transform. Rotations are quaternions; Euler helpers use degrees (applied Z, X, then Y).
+  /// Position, rotation and scale relative to the parent (world units).
   const Vec3& LocalPosition() const { return localPosition_; }
   void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
   const Quat& LocalRotation() const { return localRotation_; }
   void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
   const Vec3& LocalScale() const { return localScale_; }
   void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  /// Local rotation as Euler degrees, each 0..360.
   Vec3 LocalEulerAngles() const;
   void SetLocalEulerAngles(const Vec3& deg);
+  /// World position, rotation and Euler degrees, computed through the parents.
   Vec3 Position() const;
   void SetPosition(const Vec3& p);
   Quat Rotation() const;
@@ -76,12 +85,15 @@ class SceneNode final : public Object {
   void SetEulerAngles(const Vec3& deg);
   /// World scale, exact for unrotated chains.
   Vec3 LossyScale() const;
+  /// Local and world transform matrices (column-major, GLM).
   Mat4 LocalMatrix() const;
   Mat4 LocalToWorld() const;
   Mat4 WorldToLocal() const;
+  /// Local point to world, and back; direction from local to world.
   Vec3 TransformPoint(const Vec3& p) const;
   Vec3 InverseTransformPoint(const Vec3& p) const;
   Vec3 TransformDirection(const Vec3& d) const;
+  /// World directions of the local +Z, +X and +Y axes.
   Vec3 Forward() const;
   Vec3 Right() const;
   Vec3 Up() const;
@@ -100,12 +112,14 @@ class SceneNode final : public Object {
   /// Adds an already-made component (scene loading); with `create` false the caller runs the
   /// created hooks later through World::CreatePending.
   Component& Attach(std::unique_ptr<Component> c, bool create);
+  /// First component of type T on this node, or nullptr.
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
+  /// Every component of type T on this node, in attach order.
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
@@ -122,6 +136,7 @@ class SceneNode final : public Object {
       if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
   }
+  /// Every T on this node and below it, depth first.
   template <class T>
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy_) return;
@@ -129,12 +144,14 @@ class SceneNode final : public Object {
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     for (auto& ch : children_) ch->GetComponentsInChildren<T>(out, includeInactive);
   }
+  /// First T on this node or an ancestor.
   template <class T>
   T* GetComponentInParent() const {
     for (const SceneNode* n = this; n; n = n->parent_)
       if (auto* t = n->GetComponent<T>()) return t;
     return nullptr;
   }
+  /// All components, in attach order; the node owns them.
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
  private:
