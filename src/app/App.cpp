@@ -9,6 +9,9 @@
 #include "core/scene/SceneManager.h"
 #include "core/services/Services.h"
 #include "game/GameTypes.h"
+#include "game/flow/GameC.h"
+#include "game/persistence/SaveLoadSystem.h"
+#include "core/data/DataPath.h"
 
 namespace {
 
@@ -77,6 +80,13 @@ int App::LoadMainScene(const std::string& dataDir) {
   LoadResult<Scene> main = scenes.LoadSceneNow(0);
   if (!main) {
     err_ << main.error << '\n';
+    return 1;
+  }
+  // The game's controllers read and write progress through the save system from their first
+  // frames on; without one the run could only crash or lose progress.
+  if (GameC::Instance && !SaveLoadSystem::Instance) {
+    err_ << DataPath::Join(dataDir, scenes.PackagedPath(0))
+         << ": the main scene has a GameC but no SaveLoadSystem to keep progress\n";
     return 1;
   }
   return 0;

@@ -96,6 +96,15 @@ TEST_F(RollrunBinaryTest, BrokenSceneListExitsOneWithItsOneLineError) {
   EXPECT_EQ(r.err.rfind((data / "scenes.json").string() + ": ", 0), 0u) << r.err;
 }
 
+TEST_F(RollrunBinaryTest, MainSceneWithoutASaveSystemExitsOneInsteadOfCrashing) {
+  auto r = Run({"--headless", "--frames", "5", "--prefs", prefs_, "--data", ROLLRUN_TEST_DATA_DIR "/app/nosave"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(e2e::LineCount(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("scenes/main.json: the main scene has a GameC but no SaveLoadSystem"), std::string::npos)
+      << r.err;
+}
+
 TEST_F(RollrunBinaryTest, OptionsNotAvailableYetAreAcceptedAndSaidSoOnStderr) {
   auto r = Run({"--headless", "--frames", "2", "--prefs", prefs_, "--data", ROLLRUN_TEST_DATA_DIR "/app/minimal",
                 "--screenshot", (dir_ / "s.png").string(), "--at", "1"});

@@ -13,6 +13,11 @@ void TemplateLevelsProvider::Describe(TypeBuilder<TemplateLevelsProvider>& b) {
 }
 
 void TemplateLevelsProvider::LoadLevel(int number) {
+  // A refused index leaves the level on screen current, so a later Reload reloads it.
+  if (number < 0 || number >= LevelsCount()) {
+    Load(number);  // reports the refusal
+    return;
+  }
   currentLevelIndex = number;
   if (Load(number)) OnLevelLoaded.Invoke();
 }

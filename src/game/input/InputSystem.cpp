@@ -7,37 +7,48 @@
 #include "core/camera/Camera.h"
 #include "core/input/Input.h"
 
-Ref<InputSystem> InputSystem::Instance;
+Ref<InputSystem> InputSystem::instance_;
 
 void InputSystem::Describe(TypeBuilder<InputSystem>& b) { (void)b; }
 
 void InputSystem::OnCreated() {
-  if (!Instance.IsLive()) Instance = this;
+  if (!instance_.IsLive()) instance_ = this;
 }
 
 void InputSystem::OnFirstFrame() { _mainCamera = Camera::Main(GetWorld()); }
 
-void InputSystem::OnPointerDown(const PointerEvent&) {
+// The points come from the event itself: the UI replays every pointer report of a frame in
+// order, so by the time a press is handled the frame's last position may already be elsewhere.
+void InputSystem::OnPointerDown(const PointerEvent& e) {
   OnTouch.Invoke();
-  GetSwipePoints(_startTouchPosition);
+  _startTouchPosition = ToSwipePoint(ScreenPosition(e));
 }
 
-void InputSystem::OnPointerUp(const PointerEvent&) {
+void InputSystem::OnPointerUp(const PointerEvent& e) {
   OnRelease.Invoke();
-  GetSwipePoints(_endTouchPosition);
+  _endTouchPosition = ToSwipePoint(ScreenPosition(e));
   DecideSwipe();
 }
 
-void InputSystem::OnDrag(const PointerEvent& e) { OnDragAction.Invoke(e.delta); }
+void InputSystem::OnDrag(const PointerEvent& e) {
+  OnDragAction.Invoke(e.delta * Node().GetWorld().ScreenScale());
+}
 
-void InputSystem::GetSwipePoints(Vec3& point) const {
-  const Vec2 screen = Node().GetWorld().GetInput().PointerPosition();
-  if (Camera* cam = _mainCamera.Get()) {
-    point = cam->ScreenToWorldPoint(Vec3(screen, cam->NearClipPlane()));
-  } else {
-    // Without a camera the screen itself is the plane: swipes still follow the finger.
-    point = Vec3(screen, 0.0f);
-  }
+Vec2 InputSystem::ScreenPosition(const PointerEvent& e) const {
+  return e.position * Node().GetWorld().ScreenScale();
+}
+
+void InputSystem::GetSwipePoints(Vec3& point) {
+  point = ToSwipePoint(Node().GetWorld().GetInput().PointerPosition());
+}
+
+Vec3 InputSystem::ToSwipePoint(Vec2 screen) {
+  // A press can arrive in the input phase of the very first frame, before OnFirstFrame: look
+  // the camera up then, so that both points of a gesture are in the same space.
+  if (!_mainCamera) _mainCamera = Camera::Main(GetWorld());
+  if (Camera* cam = _mainCamera.Get()) return cam->ScreenToWorldPoint(Vec3(screen, cam->NearClipPlane()));
+  // Without a camera the screen itself is the plane: swipes still follow the finger.
+  return Vec3(screen, 0.0f);
 }
 
 void InputSystem::DecideSwipe() {

@@ -12,9 +12,11 @@ class Camera;
 /// The input surface: turns pointer down, up and drag on its UI element into touch, release,
 /// swipe and drag events. Sits on the surface's node, which the UI pointer routing calls.
 class InputSystem : public Behaviour, public IPointerHandler {
+  static Ref<InputSystem> instance_;  // written only when an input system registers
+
  public:
-  /// The live input system; a later one takes over only once this one is gone.
-  static Ref<InputSystem> Instance;
+  /// The live input system; a later one takes over only once this one is gone. Read-only.
+  static inline const Ref<InputSystem>& Instance = instance_;
 
   Event<> OnTouch;
   Event<> OnRelease;
@@ -33,9 +35,13 @@ class InputSystem : public Behaviour, public IPointerHandler {
   void OnDrag(const PointerEvent& e) override;
 
   /// World point on the main camera's near plane under the current pointer position.
-  void GetSwipePoints(Vec3& point) const;
+  void GetSwipePoints(Vec3& point);
 
  private:
+  /// World point on the main camera's near plane under `screen` (pixels).
+  Vec3 ToSwipePoint(Vec2 screen);
+  /// Screen pixels of a UI pointer event.
+  Vec2 ScreenPosition(const PointerEvent& e) const;
   void DecideSwipe();
 
   Ref<Camera> _mainCamera;

@@ -178,6 +178,12 @@ TEST_F(FlowLevelCycleTest, LevelIndexWithoutLevelIsRefused) {
     EXPECT_EQ(world->GetServices().Log().Count(LogLevel::Error), 1u);
     EXPECT_EQ(LevelStateName(), before) << "the present level stays";
     EXPECT_EQ(world->Scenes().LoadedCount(), loadedScenes);
+    if (std::string(main) == "main_template.json") {
+      Templates().Reload();  // still reloads the level on screen
+      EXPECT_EQ(loadedEvents, 1);
+      Frame();
+      EXPECT_EQ(LevelStateName(), before);
+    }
   }
 }
 

@@ -118,6 +118,49 @@ TEST_F(InputSystemTest, UiPointerRoutingReachesTheSurface) {
   EXPECT_EQ(rec.swipes, (std::vector<SwipeDirection>{SwipeDirection::Right}));
 }
 
+TEST_F(InputSystemTest, GesturesInsideOneFrameAndOnTheFirstFrameUseEachReportsOwnPosition) {
+  SceneNode& camNode = Node("cam");
+  camNode.SetTag("MainCamera");
+  camNode.SetPosition({0, 5, -10});
+  camNode.AddComponent<Camera>();
+  SceneNode& canvasNode = Node("Canvas");
+  canvasNode.AddComponent<Canvas>();
+  canvasNode.AddComponent<RectNode>();
+  SceneNode& surface = Node("InputSurface", &canvasNode);
+  auto& rect = surface.AddComponent<RectNode>();
+  rect.SetAnchorMin({0, 0});
+  rect.SetAnchorMax({1, 1});
+  rect.SetSizeDelta({0, 0});
+  surface.AddComponent<ImageView>().SetColor({1, 1, 1, 0});
+  MakeInput(surface);
+  world->SetScreenScale(2.0f);  // a window twice the design size
+
+  // A tap on the very first frame, before the surface's first frame: no swipe.
+  world->GetInput().SetPointer(true, {400, 600});
+  Frame();
+  world->GetInput().SetPointer(false, {400, 600});
+  Frame();
+  EXPECT_EQ(rec.touches, 1);
+  EXPECT_TRUE(rec.swipes.empty());
+
+  // Press and move within one frame, release on the next: the press keeps its own point.
+  world->GetInput().SetPointer(true, {400, 600});
+  world->GetInput().SetPointer(true, {520, 600});
+  Frame();
+  world->GetInput().SetPointer(false, {520, 600});
+  Frame();
+  EXPECT_EQ(rec.swipes, (std::vector<SwipeDirection>{SwipeDirection::Right}));
+  ASSERT_EQ(rec.drags.size(), 1u);
+  EXPECT_FLOAT_EQ(rec.drags[0].x, 120.0f);  // screen pixels, not canvas pixels
+
+  // A whole flick inside one frame.
+  world->GetInput().SetPointer(true, {400, 600});
+  world->GetInput().SetPointer(true, {400, 450});
+  world->GetInput().SetPointer(false, {400, 450});
+  Frame();
+  EXPECT_EQ(rec.swipes.back(), SwipeDirection::Down);
+}
+
 TEST_F(InputSystemTest, ALaterInstanceTakesOverOnlyOnceTheFirstIsGone) {
   auto& first = Node("a").AddComponent<InputSystem>();
   auto& second = Node("b").AddComponent<InputSystem>();

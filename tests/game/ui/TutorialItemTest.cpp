@@ -59,6 +59,16 @@ TEST_F(TutorialItemTest, TypeTextTypesTheLabelAgainOverItsTime) {
   EXPECT_EQ(Tutorial_TypeText::SplitCharacters("да!").size(), 3u);
 }
 
+TEST_F(TutorialItemTest, TypeTextWithATimePerCharacterTakesThatLongForEach) {
+  auto& item = *Find("TypeEach").GetComponent<Tutorial_TypeText>();
+  auto& label = *Find("TypeEach/Label").GetComponent<TextLabel>();
+  item.Play();
+  RunFor(0.25f);
+  EXPECT_EQ(label.Text(), "x");
+  RunFor(0.5f);
+  EXPECT_EQ(label.Text(), "xyz");
+}
+
 TEST_F(TutorialItemTest, HoldToMovePressesSwingsAndReleasesEveryPeriod) {
   auto& item = *Find("Hold").GetComponent<Tutorial_HoldToMove>();
   auto& hand = *Find("Hold/Hand").GetComponent<RectNode>();
@@ -105,4 +115,20 @@ TEST_F(TutorialItemTest, TapToPlayFlashesTheCircleWhenTheHandIsSmallest) {
   RunFor(0.6f);
   EXPECT_NEAR(hand.LocalScale().x, 1.0f, 0.01f);
   EXPECT_EQ(circle.GetColor().r, 1.0f);
+
+  // Hidden mid-tap, the hand keeps its scale; the next play taps from there.
+  RunFor(0.5f + 0.5f);
+  item.Hide();
+  const float held = hand.LocalScale().x;
+  EXPECT_LT(held, 0.99f);
+  item.Play();
+  float smallest = held;
+  for (int f = 0; f < 60; ++f) {
+    Frame();
+    smallest = std::min(smallest, hand.LocalScale().x);
+    EXPECT_GE(hand.LocalScale().x, 0.9f - 1e-4f);
+  }
+  EXPECT_NEAR(smallest, 0.9f, 1e-3f);
+  RunFor(1.1f);
+  EXPECT_NEAR(hand.LocalScale().x, held, 1e-3f) << "the tap returns to the scale it started from";
 }
