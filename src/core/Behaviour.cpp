@@ -3,7 +3,11 @@
 #include "core/SceneNode.h"
 #include "core/World.h"
 
-Behaviour::~Behaviour() = default;
+Behaviour::~Behaviour() {
+  // Normally unregistered by BeforeDestroy; this covers a behaviour freed without its hooks
+  // (e.g. added under a node while that node was being freed).
+  if (registryIndex_ != static_cast<std::size_t>(-1)) Node().GetWorld().UnregisterBehaviour(*this);
+}
 
 void Behaviour::SetEnabled(bool e) {
   if (enabled_ == e) return;
@@ -32,8 +36,11 @@ void Behaviour::RefreshActivity() {
       OnDisable();
     }
   }
-  // Routines belong to an active host: deactivating the node ends them.
-  if (!node.ActiveInHierarchy()) world.GetScheduler().StopAll(*this);
+  // Routines and timed calls belong to an active host: deactivating the node ends them.
+  if (!node.ActiveInHierarchy()) {
+    world.GetScheduler().StopAll(*this);
+    world.GetScheduler().CancelInvoke(*this);
+  }
 }
 
 void Behaviour::BeforeDestroy() {
@@ -61,13 +68,13 @@ void Behaviour::StopRoutine(RoutineHandle h) { GetWorld().GetScheduler().Stop(h)
 void Behaviour::StopAllRoutines() { GetWorld().GetScheduler().StopAll(*this); }
 
 void Behaviour::Invoke(const std::string& name, float delay, std::function<void()> fn) {
-  if (destroyedCalled_) return;
+  if (destroyedCalled_ || !Node().ActiveInHierarchy()) return;
   GetWorld().GetScheduler().Invoke(*this, name, delay, std::move(fn));
 }
 
 void Behaviour::InvokeRepeating(const std::string& name, float delay, float rate,
                                 std::function<void()> fn) {
-  if (destroyedCalled_) return;
+  if (destroyedCalled_ || !Node().ActiveInHierarchy()) return;
   GetWorld().GetScheduler().Invoke(*this, name, delay, std::move(fn), rate);
 }
 

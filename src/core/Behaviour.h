@@ -26,7 +26,9 @@ class Behaviour : public Component {
   void StopRoutine(RoutineHandle h);
   void StopAllRoutines();
 
-  /// Timed call by name, hosted here: `fn` runs after `delay` seconds of game time.
+  /// Timed call by name, hosted here: `fn` runs after `delay` seconds of game time, not before
+  /// the next frame. Like routines, timed calls end when the node is deactivated or destroyed;
+  /// asking on an inactive behaviour does nothing.
   void Invoke(const std::string& name, float delay, std::function<void()> fn);
   /// Timed call that repeats every `rate` seconds after the first `delay`.
   void InvokeRepeating(const std::string& name, float delay, float rate, std::function<void()> fn);

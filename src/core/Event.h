@@ -27,6 +27,16 @@ class Event {
  public:
   using Fn = std::function<void(Args...)>;
 
+  Event() = default;
+  /// A copy has the same listeners and a liveness of its own.
+  Event(const Event& o) : listeners_(o.listeners_), lastToken_(o.lastToken_) {}
+  Event& operator=(const Event& o) {
+    listeners_ = o.listeners_;
+    lastToken_ = o.lastToken_;
+    return *this;
+  }
+  ~Event() { *alive_ = false; }
+
   /// Adds a plain callable; the token unsubscribes it.
   EventToken Subscribe(Fn fn) {
     auto l = std::make_shared<Listener>();
@@ -59,6 +69,8 @@ class Event {
   void Invoke(Args... args) {
     if (listeners_.empty()) return;
     auto snapshot = listeners_;
+    // A listener may free the object that owns this event; the raise then stops right there.
+    const auto alive = alive_;
     bool pruned = false;
     for (auto& l : snapshot) {
       if (l->life && !l->life->alive) {
@@ -67,6 +79,7 @@ class Event {
         continue;
       }
       l->fn(args...);
+      if (!*alive) return;
     }
     if (pruned) std::erase_if(listeners_, [](const auto& l) { return l->removed; });
   }
@@ -105,4 +118,5 @@ class Event {
   }
   std::vector<std::shared_ptr<Listener>> listeners_;
   std::uint64_t lastToken_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -120,6 +120,8 @@ void Scheduler::Stop(RoutineHandle handle) {
 
 void Scheduler::StopAll(const Object& host) {
   if (!hostCounts_.contains(&host)) return;
+  // A frame's cleanup may stop other routines; no compaction until this walk is over.
+  ++resumeDepth_;
   const std::size_t n = entries_.size();
   for (std::size_t i = 0; i < n && i < entries_.size(); ++i) {
     Entry& e = *entries_[i];
@@ -129,7 +131,7 @@ void Scheduler::StopAll(const Object& host) {
     else
       Finish(e);
   }
-  if (resumeDepth_ == 0) Compact();
+  if (--resumeDepth_ == 0) Compact();
 }
 
 bool Scheduler::IsRunning(RoutineHandle handle) const {

@@ -12,7 +12,7 @@
 class Time;
 
 /// Runs the routines and timed calls of one world. Every routine and timed call has a host
-/// object; destroying the host (and, for routines, deactivating it) stops them. Owned by World.
+/// object; destroying or deactivating the host stops them. Owned by World.
 class Scheduler {
  public:
   explicit Scheduler(const Time& clock);

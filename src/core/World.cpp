@@ -1,6 +1,7 @@
 #include "core/World.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "core/Behaviour.h"
 #include "core/Scene.h"
@@ -102,38 +103,68 @@ void World::Destroy(Object& obj, float delaySeconds) {
   destroyQueue_.push_back({Ref<Object>(&obj), time_.TimeSinceStart() + std::max(0.0f, delaySeconds)});
 }
 
-void World::DestroyImmediate(Object& obj) { FreeObject(obj); }
+void World::DestroyImmediate(Object& obj) {
+  // From inside destruction hooks an immediate free could pull memory out from under the hook
+  // that is running; it becomes a destruction at the end of this frame instead.
+  if (freeingDepth_ > 0) {
+    Destroy(obj);
+    return;
+  }
+  FreeObject(obj);
+}
+
+namespace {
+void CollectComponents(SceneNode& n, std::vector<Ref<Component>>& out) {
+  for (auto& c : n.Components()) out.emplace_back(c.get());
+  for (auto& ch : n.Children()) CollectComponents(*ch, out);
+}
+}  // namespace
 
 void World::FreeObject(Object& obj) {
+  Ref<Object> target(&obj);
+  ++freeingDepth_;
   if (auto* node = dynamic_cast<SceneNode*>(&obj)) {
-    // Hooks first, over the whole subtree, then the memory in one go.
+    // Hooks first, over the whole subtree, then the memory in one go. Hooks may add nodes or
+    // components below the dying node; they are walked again until every one had its hooks.
+    std::unordered_set<const Component*> hooked;
+    for (int pass = 0; pass < 64 && target; ++pass) {
+      std::vector<Ref<Component>> todo;
+      CollectComponents(*node, todo);
+      std::erase_if(todo, [&](const Ref<Component>& c) { return hooked.contains(c.Get()); });
+      if (todo.empty()) break;
+      for (auto& r : todo) {
+        Component* c = r.Get();
+        if (!c) continue;
+        hooked.insert(c);
+        c->markedForDestruction_ = true;
+        c->Node().markedForDestruction_ = true;
+        c->BeforeDestroy();
+      }
+    }
+  } else if (auto* comp = dynamic_cast<Component*>(&obj)) {
+    comp->markedForDestruction_ = true;
+    comp->BeforeDestroy();
+  }
+  --freeingDepth_;
+  if (!target) return;
+  if (auto* node = dynamic_cast<SceneNode*>(&obj)) {
     std::vector<SceneNode*> stack{node};
-    while (!stack.empty()) {
+    while (!stack.empty()) {  // nodes made by hooks are marked too
       SceneNode* n = stack.back();
       stack.pop_back();
       n->markedForDestruction_ = true;
-      for (std::size_t i = 0; i < n->components_.size(); ++i) {
-        n->components_[i]->markedForDestruction_ = true;
-        n->components_[i]->BeforeDestroy();
-      }
       for (auto& ch : n->children_) stack.push_back(ch.get());
     }
-    // A hook may already have freed this node (e.g. by destroying its parent at once).
-    if (!obj.Life()->alive) return;
     auto owned = node->DetachFromOwner();
     owned.reset();
     return;
   }
-  if (auto* comp = dynamic_cast<Component*>(&obj)) {
-    comp->markedForDestruction_ = true;
-    comp->BeforeDestroy();
-    if (!obj.Life()->alive) return;
-    auto& list = comp->node_->components_;
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == comp; });
-    if (it != list.end()) {
-      std::unique_ptr<Component> owned = std::move(*it);
-      list.erase(it);
-    }
+  auto* comp = static_cast<Component*>(&obj);
+  auto& list = comp->node_->components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == comp; });
+  if (it != list.end()) {
+    std::unique_ptr<Component> owned = std::move(*it);
+    list.erase(it);
   }
 }
 

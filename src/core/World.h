@@ -158,5 +158,6 @@ class World {
   std::vector<std::vector<std::function<void()>>> hooks_;
   std::size_t liveObjects_ = 0;
   std::size_t holes_ = 0;
+  int freeingDepth_ = 0;  // > 0 while destruction hooks run
   bool tearingDown_ = false;
 };

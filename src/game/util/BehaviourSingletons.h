@@ -17,7 +17,8 @@ class BehaviourSingletons : public Behaviour {
   /// Registers this object, or removes it when another T is registered. Derived classes put
   /// their own creation work in `OnSingletonCreated`.
   void OnCreated() final {
-    T* current = instance_.Get();
+    // One only marked for destruction is on its way out and no longer counts as live.
+    T* current = instance_.IsLive() ? instance_.Get() : nullptr;
     if (current && current != static_cast<T*>(this)) {
       SetEnabled(false);
       GetWorld().Destroy(*this);

@@ -50,15 +50,24 @@ RoutineItem::RoutineFactory LerpFactory(Behaviour& host, float time, FloatCallba
   };
 }
 
+// from + (to − from) × k, except that the ends are the given values exactly: in floats the
+// formula can miss `to` by an ulp at k = 1 (0.02 → 0.1 gives 0.099999994).
+template <class V>
+V LerpExact(const V& from, const V& to, float k) {
+  if (k == 1.0f) return to;
+  if (k == 0.0f) return from;
+  return from + (to - from) * k;
+}
+
 FloatCallback FloatStep(float from, float to, FloatCallback onValue) {
   return [from, to, onValue = std::move(onValue)](float k) {
-    if (onValue) onValue(from + (to - from) * k);
+    if (onValue) onValue(LerpExact(from, to, k));
   };
 }
 
 FloatCallback Vec3Step(const Vec3& from, const Vec3& to, RoutineTemplate::Vec3Callback onValue) {
   return [from, to, onValue = std::move(onValue)](float k) {
-    if (onValue) onValue(from + (to - from) * k);
+    if (onValue) onValue(LerpExact(from, to, k));
   };
 }
 
@@ -67,7 +76,7 @@ FloatCallback ScaleStep(SceneNode& node, const Vec3& target, Axis axis) {
   return [ref = Ref<SceneNode>(&node), start, target, axis](float k) {
     SceneNode* n = ref.Get();
     if (!n) return;
-    const Vec3 v = start + (target - start) * k;
+    const Vec3 v = LerpExact(start, target, k);
     Vec3 s = n->LocalScale();
     switch (axis) {
       case Axis::X: s.x = v.x; break;
@@ -87,7 +96,7 @@ FloatCallback AlphaStep(GraphicView& graphic, float to) {
   const Color start = graphic.GetColor();
   const Color target(start.r, start.g, start.b, to);
   return [ref = Ref<GraphicView>(&graphic), start, target](float k) {
-    if (GraphicView* g = ref.Get()) g->SetColor(start + (target - start) * k);
+    if (GraphicView* g = ref.Get()) g->SetColor(LerpExact(start, target, k));
   };
 }
 

@@ -41,6 +41,13 @@ TEST_F(BehaviourSingletonsTest, SecondInstanceRemovesItselfAndTheNextTakesOverLa
   EXPECT_EQ(SingletonProbe::Instance().Get(), &third);
   EXPECT_EQ(third.created, 1);
 
+  // One only marked for destruction is on its way out: a newcomer in the same frame takes over.
+  world->Destroy(third.Node());
+  auto& fourth = Node("fourth").AddComponent<SingletonProbe>();
+  EXPECT_EQ(SingletonProbe::Instance().Get(), &fourth);
+  Frame();
+  EXPECT_EQ(SingletonProbe::Instance().Get(), &fourth);
+
   world.reset();
   EXPECT_FALSE(SingletonProbe::Instance()) << "reads empty once the world is gone";
 }

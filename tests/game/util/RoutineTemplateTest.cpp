@@ -79,6 +79,26 @@ TEST_F(RoutineTemplateTest, LerpLandsExactlyOnToAfterALongLastFrameThenEnds) {
   EXPECT_EQ(Running(), 0u);
 }
 
+TEST_F(RoutineTemplateTest, LerpsLandExactlyOnEndsThatFloatsCannotReachByTheFormula) {
+  // from + (to - from) * 1 misses these ends by an ulp; the last report must still be `to`.
+  const std::vector<std::pair<float, float>> ends = {{0.02f, 0.1f}, {3.0f, -0.1f}, {1.0f, 0.1f}};
+  for (auto [from, to] : ends) {
+    values.clear();
+    RoutineTemplate::LerpRoutine(host, 0.1f, from, to, Record());
+    RunFor(0.2f);
+    EXPECT_EQ(values.back(), to) << from << " -> " << to;
+  }
+  auto& g = Node("g").AddComponent<RoutineGraphic>();
+  g.SetColor({1, 1, 1, 1});
+  RoutineTemplate::ChangeAlpha(host, 0.1f, g, 0.1f);
+  SceneNode& n = Node("n");
+  n.SetLocalScale(Vec3(0.02f));
+  RoutineTemplate::ScaleTo(host, n, Vec3(0.1f), 0.1f);
+  RunFor(0.2f);
+  EXPECT_EQ(g.GetColor().a, 0.1f);
+  EXPECT_EQ(n.LocalScale(), Vec3(0.1f));
+}
+
 struct LerpCase {
   const char* name;
   Settings settings;
