@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -63,6 +64,7 @@ class Behaviour : public Component {
   bool activeAndEnabled_ = false;
   bool created_ = false;
   bool firstFrameDone_ = false;
+  std::uint64_t createdFrame_ = 0;  // frame in which OnCreated ran
   bool destroyedCalled_ = false;
   std::size_t registryIndex_ = static_cast<std::size_t>(-1);
 };

@@ -43,7 +43,7 @@ class Ref {
     if constexpr (std::is_base_of_v<Object, T>) {
       return !p->IsMarkedForDestruction();
     } else {
-      return !markedCheck_ || !markedCheck_(p);
+      return true;  // an interface handle only knows whether its object exists
     }
   }
   void Reset() noexcept {
@@ -60,7 +60,6 @@ class Ref {
   friend class Ref;
   T* ptr_ = nullptr;
   std::shared_ptr<ObjectLife> life_;
-  bool (*markedCheck_)(T*) = nullptr;
 };
 
 /// Handle cast down the class tree; empty when the object is not a U.

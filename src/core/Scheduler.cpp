@@ -152,75 +152,55 @@ std::size_t Scheduler::RunningCount() const {
       entries_.begin(), entries_.end(), [](auto& e) { return !e->dead && !e->stopRequested; }));
 }
 
-void Scheduler::ResumeMatching(WaitKind kind) {
+bool Scheduler::Ready(const Routine::promise_type& p) const {
+  switch (p.wait) {
+    case WaitKind::Frame:
+      return clock_.FrameCount() >= p.resumeFrame;
+    case WaitKind::Seconds:
+      return clock_.FrameCount() >= p.resumeFrame &&
+             clock_.TimeSinceStart() + kTimeEpsilon >= p.resumeAt;
+    case WaitKind::Until:
+      return clock_.FrameCount() >= p.resumeFrame && (!p.until || p.until());
+    case WaitKind::Physics:
+      return physicsSteps_ >= p.resumeFrame;
+    case WaitKind::EndOfFrame:
+      return endOfFramePasses_ >= p.resumeFrame;
+    case WaitKind::None:
+      break;
+  }
+  return false;
+}
+
+void Scheduler::ResumeWhere(bool (*phaseWaits)(WaitKind)) {
   ++resumeDepth_;  // no compaction while this pass walks the entries
   const std::size_t n = entries_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Entry& e = *entries_[i];
-    if (e.dead || e.running) continue;
+    if (e.dead || e.running || !phaseWaits(e.Root().wait)) continue;
     if (!e.hostLife->alive) {
       Finish(e);
       continue;
     }
-    auto& p = e.Root();
-    if (p.wait != kind) continue;
-    bool ready = false;
-    switch (kind) {
-      case WaitKind::Frame:
-        ready = clock_.FrameCount() >= p.resumeFrame;
-        break;
-      case WaitKind::Seconds:
-        ready = clock_.FrameCount() >= p.resumeFrame &&
-                clock_.TimeSinceStart() + kTimeEpsilon >= p.resumeAt;
-        break;
-      case WaitKind::Until:
-        ready = clock_.FrameCount() >= p.resumeFrame && (!p.until || p.until());
-        break;
-      case WaitKind::Physics:
-        ready = physicsSteps_ >= p.resumeFrame;
-        break;
-      case WaitKind::EndOfFrame:
-        ready = endOfFramePasses_ >= p.resumeFrame;
-        break;
-      case WaitKind::None:
-        break;
-    }
-    if (ready && !e.dead) Resume(e);
+    if (Ready(e.Root()) && !e.dead) Resume(e);
   }
   if (--resumeDepth_ == 0) Compact();
 }
 
 void Scheduler::ResumeFrameWaits() {
   // One pass in entry order; each entry is checked against its own wait kind.
-  ++resumeDepth_;
-  const std::size_t n = entries_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Entry& e = *entries_[i];
-    if (e.dead || e.running) continue;
-    const WaitKind k = e.Root().wait;
-    if (k != WaitKind::Frame && k != WaitKind::Seconds && k != WaitKind::Until) continue;
-    if (!e.hostLife->alive) {
-      Finish(e);
-      continue;
-    }
-    auto& p = e.Root();
-    if (clock_.FrameCount() < p.resumeFrame) continue;
-    bool ready = true;
-    if (k == WaitKind::Seconds) ready = clock_.TimeSinceStart() + kTimeEpsilon >= p.resumeAt;
-    if (k == WaitKind::Until) ready = !p.until || p.until();
-    if (ready && !e.dead) Resume(e);
-  }
-  if (--resumeDepth_ == 0) Compact();
+  ResumeWhere([](WaitKind k) {
+    return k == WaitKind::Frame || k == WaitKind::Seconds || k == WaitKind::Until;
+  });
 }
 
 void Scheduler::ResumePhysicsWaits() {
   ++physicsSteps_;
-  ResumeMatching(WaitKind::Physics);
+  ResumeWhere([](WaitKind k) { return k == WaitKind::Physics; });
 }
 
 void Scheduler::ResumeEndOfFrame() {
   ++endOfFramePasses_;
-  ResumeMatching(WaitKind::EndOfFrame);
+  ResumeWhere([](WaitKind k) { return k == WaitKind::EndOfFrame; });
 }
 
 void Scheduler::Compact() {

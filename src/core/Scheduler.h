@@ -56,7 +56,9 @@ class Scheduler {
  private:
   struct Entry;
   struct TimedCall;
-  void ResumeMatching(WaitKind kind);
+  /// Resumes, in entry order, the routines whose wait belongs to this phase and is over.
+  void ResumeWhere(bool (*phaseWaits)(WaitKind));
+  bool Ready(const Routine::promise_type& p) const;
   void Resume(Entry& e);
   void Finish(Entry& e);
   void Compact();

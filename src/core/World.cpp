@@ -243,11 +243,10 @@ void World::RegisterBehaviour(Behaviour& b) {
   b.registryIndex_ = behaviours_.size();
   behaviours_.push_back(&b);
   pendingFirstFrame_.push_back(Ref<Behaviour>(&b));
-  createdFrame_[&b] = time_.FrameCount();
+  b.createdFrame_ = time_.FrameCount();
 }
 
 void World::UnregisterBehaviour(Behaviour& b) {
-  createdFrame_.erase(&b);
   if (b.registryIndex_ < behaviours_.size() && behaviours_[b.registryIndex_] == &b) {
     behaviours_[b.registryIndex_] = nullptr;
     ++holes_;
@@ -272,14 +271,12 @@ void World::RunFirstFrames() {
   for (auto& r : pending) {
     Behaviour* b = r.Get();
     if (!b || b->destroyedCalled_) continue;
-    auto it = createdFrame_.find(b);
-    const bool createdThisFrame = it != createdFrame_.end() && it->second >= time_.FrameCount();
+    const bool createdThisFrame = b->createdFrame_ >= time_.FrameCount();
     if (createdThisFrame || !b->activeAndEnabled_) {
       keep.push_back(r);  // waits for the next frame, or until it is active
       continue;
     }
     b->firstFrameDone_ = true;
-    createdFrame_.erase(b);
     b->OnFirstFrame();
   }
   // Those created during this pass were appended to pendingFirstFrame_; keep the order.

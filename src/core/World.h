@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/Random.h"
@@ -152,7 +151,6 @@ class World {
   std::unique_ptr<SceneManager> scenes_;
   std::vector<Behaviour*> behaviours_;
   std::vector<Ref<Behaviour>> pendingFirstFrame_;
-  std::unordered_map<const Behaviour*, std::uint64_t> createdFrame_;
   std::vector<Ref<Component>> pendingCreate_;
   std::vector<PendingDestroy> destroyQueue_;
   std::vector<std::vector<std::function<void()>>> hooks_;

@@ -29,6 +29,19 @@ class InputSystemTest : public WorldFixture {
     in.OnDragAction.Subscribe([this](Vec2 d) { rec.drags.push_back(d); });
     return in;
   }
+  /// A full-screen, invisible input surface under a canvas, as the main scene has it.
+  InputSystem& MakeSurface() {
+    SceneNode& canvasNode = Node("Canvas");
+    canvasNode.AddComponent<Canvas>();
+    canvasNode.AddComponent<RectNode>();
+    SceneNode& surface = Node("InputSurface", &canvasNode);
+    auto& rect = surface.AddComponent<RectNode>();
+    rect.SetAnchorMin({0, 0});
+    rect.SetAnchorMax({1, 1});
+    rect.SetSizeDelta({0, 0});
+    surface.AddComponent<ImageView>().SetColor({1, 1, 1, 0});
+    return MakeInput(surface);
+  }
   /// Press at `from`, release at `to` (screen pixels) through the entry points.
   void Gesture(InputSystem& in, Vec2 from, Vec2 to) {
     world->GetInput().SetPointer(true, from);
@@ -94,16 +107,7 @@ TEST_F(InputSystemTest, SwipePointsLieOnTheMainCamerasNearPlane) {
 }
 
 TEST_F(InputSystemTest, UiPointerRoutingReachesTheSurface) {
-  SceneNode& canvasNode = Node("Canvas");
-  canvasNode.AddComponent<Canvas>();
-  canvasNode.AddComponent<RectNode>();
-  SceneNode& surface = Node("InputSurface", &canvasNode);
-  auto& rect = surface.AddComponent<RectNode>();
-  rect.SetAnchorMin({0, 0});
-  rect.SetAnchorMax({1, 1});
-  rect.SetSizeDelta({0, 0});
-  surface.AddComponent<ImageView>().SetColor({1, 1, 1, 0});
-  MakeInput(surface);
+  MakeSurface();
   Frame();
   world->GetInput().SetPointer(true, {200, 300});
   Frame();
@@ -123,16 +127,7 @@ TEST_F(InputSystemTest, GesturesInsideOneFrameAndOnTheFirstFrameUseEachReportsOw
   camNode.SetTag("MainCamera");
   camNode.SetPosition({0, 5, -10});
   camNode.AddComponent<Camera>();
-  SceneNode& canvasNode = Node("Canvas");
-  canvasNode.AddComponent<Canvas>();
-  canvasNode.AddComponent<RectNode>();
-  SceneNode& surface = Node("InputSurface", &canvasNode);
-  auto& rect = surface.AddComponent<RectNode>();
-  rect.SetAnchorMin({0, 0});
-  rect.SetAnchorMax({1, 1});
-  rect.SetSizeDelta({0, 0});
-  surface.AddComponent<ImageView>().SetColor({1, 1, 1, 0});
-  MakeInput(surface);
+  MakeSurface();
   world->SetScreenScale(2.0f);  // a window twice the design size
 
   // A tap on the very first frame, before the surface's first frame: no swipe.
