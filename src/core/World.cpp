@@ -5,6 +5,7 @@
 
 #include "core/Behaviour.h"
 #include "core/Scene.h"
+#include "core/animation/AnimationSystem.h"
 #include "core/SceneNode.h"
 #include "core/data/TypeRegistry.h"
 #include "core/input/Input.h"
@@ -29,6 +30,7 @@ World::World(WorldConfig config)
   persistentScene_ = &CreateScene("DontDestroyOnLoad");
   activeScene_ = &CreateScene("Untitled");
   ui_ = std::make_unique<UIEventSystem>(*this);
+  animation_ = std::make_unique<AnimationSystem>(*this);
   scenes_ = std::make_unique<SceneManager>(*this);
 }
 
@@ -47,6 +49,7 @@ World::~World() {
   }
   scenes_.reset();
   ui_.reset();
+  animation_.reset();
   pendingFirstFrame_.clear();
   pendingCreate_.clear();
   destroyQueue_.clear();

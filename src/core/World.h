@@ -21,6 +21,7 @@ class SceneManager;
 class TypeRegistry;
 class Input;
 class UIEventSystem;
+class AnimationSystem;
 
 /// Points in the frame where engine systems (physics, UI, animation, camera rig, renderer,
 /// scene loading) plug in. Listed in frame order.
@@ -73,6 +74,8 @@ class World {
   /// Screen pixels per canvas pixel (set by the app from the window size; 1 headless).
   void SetScreenScale(float screenPixelsPerCanvasPixel) { screenScale_ = screenPixelsPerCanvasPixel; }
   float ScreenScale() const { return screenScale_; }
+  /// Animators and clip players, advanced in the animation and IK phases.
+  AnimationSystem& Animation() { return *animation_; }
 
   /// The scene new nodes go to when none is named. Never null.
   Scene& ActiveScene() const { return *activeScene_; }
@@ -144,6 +147,7 @@ class World {
   std::unique_ptr<TypeRegistry> types_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<UIEventSystem> ui_;
+  std::unique_ptr<AnimationSystem> animation_;
   float screenScale_ = 1.0f;
   std::vector<std::unique_ptr<Scene>> scenes_list_;
   Scene* persistentScene_ = nullptr;

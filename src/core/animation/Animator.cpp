@@ -1,6 +1,16 @@
 #include "core/animation/Animator.h"
 
-void Animator::Describe(TypeBuilder<Animator>& b) { (void)b; }
+#include <algorithm>
+
+#include "core/SceneNode.h"
+#include "core/World.h"
+#include "core/animation/AnimationSystem.h"
+#include "core/animation/ProceduralClips.h"
+#include "core/animation/TwoBoneIK.h"
+
+void Animator::Describe(TypeBuilder<Animator>& b) {
+  b.Field("controller", &Animator::controller).Field("rig", &Animator::rig);
+}
 
 bool Animator::GetBool(const std::string& name) const {
   auto it = bools_.find(name);
@@ -10,4 +20,141 @@ bool Animator::GetBool(const std::string& name) const {
 void Animator::SetTrigger(const std::string& name) {
   triggers_[name] = true;
   triggerLog_.push_back(name);
+}
+
+void Animator::Setup(AnimatorController c, HumanRig r) {
+  controller = std::move(c);
+  rig = std::move(r);
+  built_ = false;
+  BuildClips();
+}
+
+const std::string& Animator::CurrentState() const {
+  static const std::string kNone;
+  return state_ >= 0 ? controller.states[static_cast<std::size_t>(state_)].name : kNone;
+}
+
+void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
+  Goal(goal).positionWeight = std::clamp(weight, 0.0f, 1.0f);
+}
+
+void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
+  Goal(goal).rotationWeight = std::clamp(weight, 0.0f, 1.0f);
+}
+
+void Animator::SetLookAtWeight(float weight) { lookAtWeight_ = std::clamp(weight, 0.0f, 1.0f); }
+
+void Animator::OnCreated() { BuildClips(); }
+
+void Animator::OnEnable() { GetWorld().Animation().Add(*this); }
+
+void Animator::OnDisable() { GetWorld().Animation().Remove(*this); }
+
+void Animator::BuildClips() {
+  if (built_) return;
+  built_ = true;
+  stateClips_.clear();
+  for (const AnimatorState& s : controller.states) {
+    auto own = std::find_if(controller.clips.begin(), controller.clips.end(),
+                            [&](const AnimationClip& c) { return c.name == s.clip; });
+    stateClips_.push_back(own != controller.clips.end() ? *own : procedural_clips::Make(s.clip, rig));
+  }
+  state_ = controller.FindState(controller.defaultState);
+  if (state_ < 0 && !controller.states.empty()) state_ = 0;
+  stateTime_ = 0;
+  fromState_ = -1;
+}
+
+bool Animator::Holds(const AnimatorTransition& t) const {
+  const int to = controller.FindState(t.to);
+  if (t.from == "Any") {
+    if (to == state_) return false;
+  } else if (IsInTransition() || controller.FindState(t.from) != state_) {
+    return false;
+  }
+  if (t.exitTime >= 0) {
+    const AnimationClip& clip = stateClips_[static_cast<std::size_t>(state_)];
+    if (clip.length > 0 && stateTime_ < t.exitTime * clip.length) return false;
+  }
+  for (const AnimatorCondition& c : t.conditions) {
+    if (c.isTrigger ? !IsTriggerSet(c.parameter) : GetBool(c.parameter) != c.value) return false;
+  }
+  return true;
+}
+
+void Animator::Take(const AnimatorTransition& t) {
+  for (const AnimatorCondition& c : t.conditions)
+    if (c.isTrigger) ConsumeTrigger(c.parameter);
+  const int to = controller.FindState(t.to);
+  if (t.duration > 0) {
+    fromState_ = state_;
+    fromTime_ = stateTime_;
+    fadeTime_ = 0;
+    fadeDuration_ = t.duration;
+  } else {
+    fromState_ = -1;
+  }
+  state_ = to;
+  stateTime_ = 0;
+}
+
+void Animator::Evaluate(float deltaTime) {
+  if (state_ < 0) return;
+  for (const AnimatorTransition& t : controller.transitions) {
+    if (Holds(t)) {
+      Take(t);
+      break;
+    }
+  }
+  // A trigger asking for the state that is already playing is used up, so that it cannot
+  // fire much later, after some other transition.
+  for (const AnimatorTransition& t : controller.transitions)
+    if (t.from == "Any" && controller.FindState(t.to) == state_)
+      for (const AnimatorCondition& c : t.conditions)
+        if (c.isTrigger) ConsumeTrigger(c.parameter);
+  auto& st = controller.states[static_cast<std::size_t>(state_)];
+  stateTime_ += deltaTime * st.speed;
+  if (fromState_ >= 0) {
+    fromTime_ += deltaTime * controller.states[static_cast<std::size_t>(fromState_)].speed;
+    fadeTime_ += deltaTime;
+    if (fadeTime_ >= fadeDuration_) fromState_ = -1;
+  }
+  const AnimationClip& clip = stateClips_[static_cast<std::size_t>(state_)];
+  if (fromState_ >= 0) {
+    const AnimationClip& from = stateClips_[static_cast<std::size_t>(fromState_)];
+    from.Apply(from.ClipTime(fromTime_), Node());
+    clip.Apply(clip.ClipTime(stateTime_), Node(), fadeTime_ / fadeDuration_);
+  } else {
+    clip.Apply(clip.ClipTime(stateTime_), Node());
+  }
+}
+
+void Animator::RunIK() {
+  std::vector<Ref<Behaviour>> listeners;
+  for (auto& c : Node().Components())
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b != this) listeners.emplace_back(b);
+  for (auto& r : listeners)
+    if (Behaviour* b = r.Get(); b && b->IsActiveAndEnabled()) b->OnAnimatorIK(0);
+  if (!IsActiveAndEnabled()) return;
+  SolveHand(Goal(AvatarIKGoal::RightHand), rig.rightUpperArm.Get(), rig.rightLowerArm.Get(),
+            rig.rightHand.Get());
+  SolveHand(Goal(AvatarIKGoal::LeftHand), rig.leftUpperArm.Get(), rig.leftLowerArm.Get(),
+            rig.leftHand.Get());
+  if (SceneNode* head = rig.head.Get(); head && lookAtWeight_ > 0) {
+    const Vec3 to = lookAtPosition_ - head->Position();
+    if (glm::length(to) > 1e-5f) {
+      const Quat look = glm::quatLookAtLH(glm::normalize(to), Vec3(0, 1, 0));
+      head->SetRotation(glm::slerp(head->Rotation(), look, lookAtWeight_));
+    }
+  }
+}
+
+void Animator::SolveHand(const IKGoal& goal, SceneNode* upper, SceneNode* lower, SceneNode* hand) {
+  if (!upper || !lower || !hand) return;
+  if (goal.positionWeight > 0) {
+    const Vec3 target = glm::mix(hand->Position(), goal.position, goal.positionWeight);
+    SolveTwoBoneIK(*upper, *lower, *hand, target);
+  }
+  if (goal.rotationWeight > 0)
+    hand->SetRotation(glm::slerp(hand->Rotation(), goal.rotation, goal.rotationWeight));
 }
