@@ -19,22 +19,24 @@ void Behaviour::RefreshActivity() {
   if (awaitingCreate_ || destroyedCalled_) return;
   SceneNode& node = Node();
   World& world = node.GetWorld();
-  const bool nodeActive = node.ActiveInHierarchy();
-  if (nodeActive && !created_) {
+  const Ref<Behaviour> self(this);
+  // A behaviour marked for destruction gets no further hooks but its disable and destroy hooks.
+  if (node.ActiveInHierarchy() && !created_ && !IsMarkedForDestruction()) {
     created_ = true;
     world.RegisterBehaviour(*this);
-    OnCreated();
-    if (destroyedCalled_) return;
+    world.RunHook(*this, "OnCreated", [this] { OnCreated(); });
+    if (!self || destroyedCalled_) return;
   }
   if (!created_) return;
-  const bool now = enabled_ && node.ActiveInHierarchy();
+  const bool now = enabled_ && node.ActiveInHierarchy() && !IsMarkedForDestruction();
   if (now != activeAndEnabled_) {
     activeAndEnabled_ = now;
     if (now) {
-      OnEnable();
+      world.RunHook(*this, "OnEnable", [this] { OnEnable(); });
     } else {
-      OnDisable();
+      world.RunHook(*this, "OnDisable", [this] { OnDisable(); });
     }
+    if (!self || destroyedCalled_) return;
   }
   // Routines and timed calls belong to an active host: deactivating the node ends them.
   if (!node.ActiveInHierarchy()) {
@@ -48,12 +50,12 @@ void Behaviour::BeforeDestroy() {
   World& world = Node().GetWorld();
   if (activeAndEnabled_) {
     activeAndEnabled_ = false;
-    OnDisable();
+    world.RunHook(*this, "OnDisable", [this] { OnDisable(); });
   }
   destroyedCalled_ = true;
   world.GetScheduler().StopAll(*this);
   world.GetScheduler().CancelInvoke(*this);
-  if (created_) OnDestroyed();
+  if (created_) world.RunHook(*this, "OnDestroyed", [this] { OnDestroyed(); });
   world.GetScheduler().StopAll(*this);  // OnDestroyed may not start new ones that outlive us
   world.UnregisterBehaviour(*this);
 }

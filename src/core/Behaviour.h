@@ -10,7 +10,10 @@ class Collider;
 struct Collision;
 
 /// Base of the game's behaviours. Override only the hooks you need; each runs only while the
-/// behaviour is enabled and its node is active in the hierarchy. The frame order is World's.
+/// behaviour is enabled and its node is active in the hierarchy, and not once it is marked for
+/// destruction (then only OnDisable and OnDestroyed follow). The frame order is World's.
+/// A hook that throws is logged to the debug log with the object; the behaviour keeps running.
+/// Inside a hook `DestroyImmediate` waits for the end of the frame (see World).
 class Behaviour : public Component {
  public:
   ~Behaviour() override;
@@ -20,6 +23,8 @@ class Behaviour : public Component {
   void SetEnabled(bool e);
   /// True when enabled and the node is active in the hierarchy.
   bool IsActiveAndEnabled() const { return activeAndEnabled_; }
+  /// True once OnFirstFrame has run (pointer events and frame hooks reach it from then on).
+  bool FirstFrameDone() const { return firstFrameDone_; }
 
   /// Starts a routine hosted here; its first step runs inside this call. Starting on an inactive
   /// behaviour does nothing and returns an empty handle.

@@ -28,11 +28,14 @@ class Event {
   using Fn = std::function<void(Args...)>;
 
   Event() = default;
-  /// A copy has the same listeners and a liveness of its own.
-  Event(const Event& o) : listeners_(o.listeners_), lastToken_(o.lastToken_) {}
+  /// A copy has the same listeners (its own records of them: unsubscribing on one list leaves
+  /// the other alone) and a liveness of its own.
+  Event(const Event& o) : listeners_(CopyListeners(o.listeners_)), lastToken_(o.lastToken_) {}
   Event& operator=(const Event& o) {
-    listeners_ = o.listeners_;
-    lastToken_ = o.lastToken_;
+    if (this != &o) {
+      listeners_ = CopyListeners(o.listeners_);
+      lastToken_ = o.lastToken_;
+    }
     return *this;
   }
   ~Event() { *alive_ = false; }
@@ -99,6 +102,13 @@ class Event {
     std::shared_ptr<ObjectLife> life;
     bool removed = false;
   };
+  static std::vector<std::shared_ptr<Listener>> CopyListeners(
+      const std::vector<std::shared_ptr<Listener>>& from) {
+    std::vector<std::shared_ptr<Listener>> out;
+    out.reserve(from.size());
+    for (auto& l : from) out.push_back(std::make_shared<Listener>(*l));
+    return out;
+  }
   template <class M>
   static Key MethodKey(M m) {
     static_assert(sizeof(M) <= sizeof(Key));

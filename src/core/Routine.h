@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 class Scheduler;
@@ -25,9 +26,39 @@ struct NextPhysicsStep {};
 struct Seconds {
   float seconds = 0;
 };
-/// Resume in the routine phase of the first later frame on which `predicate` returns true.
-struct WaitUntil {
-  std::function<bool()> predicate;
+/// Resume in the routine phase of the first later frame on which `predicate` returns true. The
+/// predicate runs as part of its routine: if it stops the routine (or deactivates or destroys the
+/// host) the routine ends there, and if it throws the routine ends with the error logged.
+///
+/// GCC 12 destroys a closure built inside a `co_await` operand twice when it owns anything (a
+/// captured string or shared_ptr), so a predicate built in place may capture only trivially
+/// destructible values (pointers, references, `this`, numbers):
+///     co_await WaitUntil{[this] { return ready_; }};
+/// A predicate that owns something is named first, then awaited (it is copied):
+///     auto done = [op = std::move(op)] { return op->IsDone(); };
+///     co_await WaitUntil{done};
+/// Building an owning predicate in place is refused at compile time.
+class WaitUntil {
+ public:
+  template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, WaitUntil> &&
+             std::is_invocable_r_v<bool, std::remove_cvref_t<F>&>)
+  WaitUntil(F&& predicate) : predicate_(std::forward<F>(predicate)) {
+    static_assert(std::is_lvalue_reference_v<F> ||
+                      std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                  "WaitUntil: a predicate that owns something must be named before co_await "
+                  "(auto ready = [...] {...}; co_await WaitUntil{ready};)");
+  }
+  WaitUntil(const WaitUntil&) = default;
+  WaitUntil(WaitUntil&&) noexcept = default;
+  WaitUntil& operator=(const WaitUntil&) = default;
+  WaitUntil& operator=(WaitUntil&&) noexcept = default;
+
+  /// The predicate (moved out when the wait begins).
+  std::function<bool()>& Predicate() { return predicate_; }
+
+ private:
+  std::function<bool()> predicate_;
 };
 
 enum class WaitKind { None, Frame, Seconds, EndOfFrame, Physics, Until };
@@ -52,6 +83,7 @@ class Routine {
     std::uint64_t resumeFrame = 0; ///< first frame allowed to resume
     std::function<bool()> until;
     bool done = false;
+    std::exception_ptr error;  ///< what ended the chain, when a routine of it threw
     Scheduler* scheduler = nullptr;
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -60,18 +92,19 @@ class Routine {
       bool await_ready() noexcept { return false; }
       std::coroutine_handle<> await_suspend(Handle h) noexcept {
         auto& p = h.promise();
-        if (p.parent) {
+        if (p.parent && !p.root->error) {
           p.root->leaf = p.parent;
           return p.parent;
         }
-        p.done = true;
+        p.root->done = true;  // finished, or a routine of the chain threw: the chain ends
         return std::noop_coroutine();
       }
       void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
-    void unhandled_exception() { std::terminate(); }  // game code throws nothing
+    /// A throw ends the whole await chain; the scheduler logs it and stops the routine.
+    void unhandled_exception() noexcept { root->error = std::current_exception(); }
 
     // Waits.
     routine_detail::WaitAwaiter await_transform(NextFrame);
@@ -156,7 +189,7 @@ inline routine_detail::WaitAwaiter Routine::promise_type::await_transform(Second
   return routine_detail::WaitAwaiter(WaitKind::Seconds, s.seconds);
 }
 inline routine_detail::WaitAwaiter Routine::promise_type::await_transform(WaitUntil w) {
-  return routine_detail::WaitAwaiter(WaitKind::Until, 0, std::move(w.predicate));
+  return routine_detail::WaitAwaiter(WaitKind::Until, 0, std::move(w.Predicate()));
 }
 inline routine_detail::ChildAwaiter Routine::promise_type::await_transform(Routine&& child) {
   return routine_detail::ChildAwaiter{std::move(child)};

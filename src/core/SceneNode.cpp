@@ -31,9 +31,19 @@ void SceneNode::UpdateActiveInHierarchy(bool parentActive) {
   const bool now = parentActive && activeSelf_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  // Hooks may add components or children; walk by index over what exists now.
-  for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->RefreshActivity();
-  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActiveInHierarchy(activeInHierarchy_);
+  // Hooks may add, move or destroy components and children: walk a snapshot of what is here
+  // now, skipping what has left meanwhile (it was brought up to date where it went) and reading
+  // this node's state afresh (a hook may have switched it back).
+  std::vector<Ref<Component>> components;
+  components.reserve(components_.size());
+  for (auto& c : components_) components.emplace_back(c.get());
+  std::vector<Ref<SceneNode>> children;
+  children.reserve(children_.size());
+  for (auto& ch : children_) children.emplace_back(ch.get());
+  for (auto& r : components)
+    if (Component* c = r.Get(); c && c->node_ == this) c->RefreshActivity();
+  for (auto& r : children)
+    if (SceneNode* ch = r.Get(); ch && ch->parent_ == this) ch->UpdateActiveInHierarchy(activeInHierarchy_);
 }
 
 std::size_t SceneNode::SiblingIndex() const {
@@ -122,6 +132,10 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorldPose) {
     localScale_ = Vec3(safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
                        safeDiv(worldScale.z, parentScale.z));
   }
+  // Leaving a subtree that is being destroyed this frame does not save the node: it was marked
+  // with it (so every Ref already reads it as not live) and it goes at the end of the frame.
+  if (IsMarkedForDestruction() && !(parent_ && parent_->IsMarkedForDestruction()))
+    world_->QueueMarkedNode(*this);
   UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
 }
 

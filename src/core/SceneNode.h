@@ -47,7 +47,9 @@ class SceneNode final : public Object {
   /// Parent node, or nullptr for a root of its scene.
   SceneNode* Parent() const { return parent_; }
   /// Moves under `parent` (nullptr: a root of the parent's scene, or of this node's scene).
-  /// With `keepWorldPose` the world position, rotation and (approximately) scale stay.
+  /// With `keepWorldPose` the world position, rotation and (approximately) scale stay. A node
+  /// marked for destruction with its subtree stays marked when moved out of it and is freed at
+  /// the end of the frame all the same.
   void SetParent(SceneNode* parent, bool keepWorldPose = true);
   /// Children in order; the node owns them.
   std::size_t ChildCount() const { return children_.size(); }

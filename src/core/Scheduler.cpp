@@ -28,6 +28,15 @@ struct Scheduler::TimedCall {
 };
 
 namespace {
+/// Holds a counter raised for a scope, whatever way the scope is left.
+struct DepthGuard {
+  explicit DepthGuard(int& d) : depth(d) { ++depth; }
+  ~DepthGuard() { --depth; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+  int& depth;
+};
+
 // Time sums of float frame deltas drift by a few ulps; a wait of exactly k frames must still land.
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
@@ -83,14 +92,20 @@ RoutineHandle Scheduler::Start(const Object& host, Routine routine) {
   return handle;
 }
 
+void Scheduler::Report(const Object* host, const std::string& what, std::exception_ptr error) const {
+  if (onError_) onError_(host, what + " threw", error);
+}
+
 void Scheduler::Resume(Entry& e) {
   auto& p = e.Root();
   p.wait = WaitKind::None;
   e.running = true;
-  ++resumeDepth_;
-  p.leaf.resume();
-  --resumeDepth_;
+  {
+    DepthGuard depth(resumeDepth_);
+    p.leaf.resume();  // a throw is caught by the promise and ends the chain
+  }
   e.running = false;
+  if (p.error) Report(e.hostLife->alive ? e.host : nullptr, "a routine", p.error);
   if (p.done || e.stopRequested) Finish(e);
 }
 
@@ -120,18 +135,20 @@ void Scheduler::Stop(RoutineHandle handle) {
 
 void Scheduler::StopAll(const Object& host) {
   if (!hostCounts_.contains(&host)) return;
-  // A frame's cleanup may stop other routines; no compaction until this walk is over.
-  ++resumeDepth_;
-  const std::size_t n = entries_.size();
-  for (std::size_t i = 0; i < n && i < entries_.size(); ++i) {
-    Entry& e = *entries_[i];
-    if (e.dead || e.host != &host) continue;
-    if (e.running)
-      e.stopRequested = true;
-    else
-      Finish(e);
+  {
+    // A frame's cleanup may stop other routines; no compaction until this walk is over.
+    DepthGuard depth(resumeDepth_);
+    const std::size_t n = entries_.size();
+    for (std::size_t i = 0; i < n && i < entries_.size(); ++i) {
+      Entry& e = *entries_[i];
+      if (e.dead || e.host != &host) continue;
+      if (e.running)
+        e.stopRequested = true;
+      else
+        Finish(e);
+    }
   }
-  if (--resumeDepth_ == 0) Compact();
+  if (resumeDepth_ == 0) Compact();
 }
 
 bool Scheduler::IsRunning(RoutineHandle handle) const {
@@ -152,15 +169,33 @@ std::size_t Scheduler::RunningCount() const {
       entries_.begin(), entries_.end(), [](auto& e) { return !e->dead && !e->stopRequested; }));
 }
 
-bool Scheduler::Ready(const Routine::promise_type& p) const {
+bool Scheduler::Ready(Entry& e) {
+  auto& p = e.Root();
   switch (p.wait) {
     case WaitKind::Frame:
       return clock_.FrameCount() >= p.resumeFrame;
     case WaitKind::Seconds:
       return clock_.FrameCount() >= p.resumeFrame &&
              clock_.TimeSinceStart() + kTimeEpsilon >= p.resumeAt;
-    case WaitKind::Until:
-      return clock_.FrameCount() >= p.resumeFrame && (!p.until || p.until());
+    case WaitKind::Until: {
+      if (clock_.FrameCount() < p.resumeFrame) return false;
+      if (!p.until) return true;
+      // The predicate is a step of its routine: a stop it causes is carried out after it.
+      bool ready = false;
+      e.running = true;
+      try {
+        ready = p.until();
+      } catch (...) {
+        Report(e.hostLife->alive ? e.host : nullptr, "a WaitUntil predicate", std::current_exception());
+        e.stopRequested = true;
+      }
+      e.running = false;
+      if (e.stopRequested) {
+        Finish(e);
+        return false;
+      }
+      return ready;
+    }
     case WaitKind::Physics:
       return physicsSteps_ >= p.resumeFrame;
     case WaitKind::EndOfFrame:
@@ -172,18 +207,20 @@ bool Scheduler::Ready(const Routine::promise_type& p) const {
 }
 
 void Scheduler::ResumeWhere(bool (*phaseWaits)(WaitKind)) {
-  ++resumeDepth_;  // no compaction while this pass walks the entries
-  const std::size_t n = entries_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Entry& e = *entries_[i];
-    if (e.dead || e.running || !phaseWaits(e.Root().wait)) continue;
-    if (!e.hostLife->alive) {
-      Finish(e);
-      continue;
+  {
+    DepthGuard depth(resumeDepth_);  // no compaction while this pass walks the entries
+    const std::size_t n = entries_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Entry& e = *entries_[i];
+      if (e.dead || e.running || !phaseWaits(e.Root().wait)) continue;
+      if (!e.hostLife->alive) {
+        Finish(e);
+        continue;
+      }
+      if (Ready(e) && !e.dead) Resume(e);
     }
-    if (Ready(e.Root()) && !e.dead) Resume(e);
   }
-  if (--resumeDepth_ == 0) Compact();
+  if (resumeDepth_ == 0) Compact();
 }
 
 void Scheduler::ResumeFrameWaits() {
@@ -251,7 +288,14 @@ void Scheduler::RunTimedCalls() {
       t->cancelled = true;
     }
     auto fn = t->fn;  // the call may cancel or add timed calls
-    fn();
+    try {
+      fn();
+    } catch (...) {
+      t = timed_[i].get();  // calls added meanwhile may have moved the list, not this entry
+      t->cancelled = true;  // a repeating call that threw does not come back
+      Report(t->hostLife->alive ? t->host : nullptr, "timed call \"" + t->name + "\"",
+             std::current_exception());
+    }
   }
   std::erase_if(timed_, [](const auto& t) { return t->cancelled; });
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@ class Time;
 
 /// Runs the routines and timed calls of one world. Every routine and timed call has a host
 /// object; destroying or deactivating the host stops them. Owned by World.
+/// A routine (or its WaitUntil predicate) that throws ends there, and a timed call that throws is
+/// cancelled; either is reported to the error handler and the rest of the phase goes on.
 class Scheduler {
  public:
   explicit Scheduler(const Time& clock);
@@ -49,6 +52,12 @@ class Scheduler {
   void ResumePhysicsWaits(); ///< after each fixed physics step
   void ResumeEndOfFrame();   ///< after rendering
 
+  /// Receives what a routine, predicate or timed call threw: its host (nullptr once the host is
+  /// gone), what threw ("a routine threw") and the exception. World sends it to the debug log.
+  using ErrorHandler =
+      std::function<void(const Object* host, const std::string& what, std::exception_ptr error)>;
+  void SetErrorHandler(ErrorHandler handler) { onError_ = std::move(handler); }
+
   const Time& Clock() const { return clock_; }
   /// Frame phase counter used to keep a wait from resuming in the phase that set it.
   std::uint64_t PhysicsStepCount() const { return physicsSteps_; }
@@ -58,13 +67,15 @@ class Scheduler {
   struct TimedCall;
   /// Resumes, in entry order, the routines whose wait belongs to this phase and is over.
   void ResumeWhere(bool (*phaseWaits)(WaitKind));
-  bool Ready(const Routine::promise_type& p) const;
+  bool Ready(Entry& e);
+  void Report(const Object* host, const std::string& what, std::exception_ptr error) const;
   void Resume(Entry& e);
   void Finish(Entry& e);
   void Compact();
   friend void routine_detail::SetWait(Routine::Handle, WaitKind, float, std::function<bool()>);
 
   const Time& clock_;
+  ErrorHandler onError_;
   std::vector<std::unique_ptr<Entry>> entries_;
   std::vector<std::unique_ptr<TimedCall>> timed_;
   std::unordered_map<const Object*, int> hostCounts_;

@@ -27,6 +27,8 @@ World::World(WorldConfig config)
       types_(std::make_unique<TypeRegistry>()),
       input_(std::make_unique<Input>()),
       hooks_(static_cast<std::size_t>(FramePhase::SceneLoading) + 1) {
+  scheduler_.SetErrorHandler([this](const Object* host, const std::string& what,
+                                    std::exception_ptr error) { ReportException(host, what, error); });
   persistentScene_ = &CreateScene("DontDestroyOnLoad");
   activeScene_ = &CreateScene("Untitled");
   ui_ = std::make_unique<UIEventSystem>(*this);
@@ -107,13 +109,32 @@ void World::Destroy(Object& obj, float delaySeconds) {
 }
 
 void World::DestroyImmediate(Object& obj) {
-  // From inside destruction hooks an immediate free could pull memory out from under the hook
-  // that is running; it becomes a destruction at the end of this frame instead.
-  if (freeingDepth_ > 0) {
+  // From inside a hook an immediate free could pull memory out from under the hook that is
+  // running (or the walk that called it); it becomes a destruction at the end of this frame.
+  if (hookDepth_ > 0) {
     Destroy(obj);
     return;
   }
   FreeObject(obj);
+}
+
+void World::QueueMarkedNode(SceneNode& node) {
+  if (tearingDown_ || !node.IsMarkedForDestruction()) return;
+  destroyQueue_.push_back({Ref<Object>(&node), time_.TimeSinceStart()});
+}
+
+void World::ReportException(const Object* target, const std::string& what, std::exception_ptr error) {
+  std::string message = what;
+  if (const auto* c = dynamic_cast<const Component*>(target); c && !c->TypeName().empty())
+    message = c->TypeName() + "." + message;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    message += std::string(": ") + e.what();
+  } catch (...) {
+    message += ": unknown exception";
+  }
+  services_->Log().Error(std::move(message), target);
 }
 
 namespace {
@@ -123,9 +144,9 @@ void CollectComponents(SceneNode& n, std::vector<Ref<Component>>& out) {
 }
 }  // namespace
 
-void World::FreeObject(Object& obj) {
+void World::RunDestructionHooks(Object& obj) {
+  HookScope scope(*this);
   Ref<Object> target(&obj);
-  ++freeingDepth_;
   if (auto* node = dynamic_cast<SceneNode*>(&obj)) {
     // Hooks first, over the whole subtree, then the memory in one go. Hooks may add nodes or
     // components below the dying node; they are walked again until every one had its hooks.
@@ -148,7 +169,11 @@ void World::FreeObject(Object& obj) {
     comp->markedForDestruction_ = true;
     comp->BeforeDestroy();
   }
-  --freeingDepth_;
+}
+
+void World::FreeObject(Object& obj) {
+  Ref<Object> target(&obj);
+  RunDestructionHooks(obj);
   if (!target) return;
   if (auto* node = dynamic_cast<SceneNode*>(&obj)) {
     std::vector<SceneNode*> stack{node};
@@ -225,7 +250,11 @@ void World::RunHooks(FramePhase phase) {
   auto& list = hooks_[static_cast<std::size_t>(phase)];
   for (std::size_t i = 0; i < list.size(); ++i) {
     auto fn = list[i];
-    fn();
+    try {
+      fn();
+    } catch (...) {
+      ReportException(nullptr, "a frame phase hook threw", std::current_exception());
+    }
   }
 }
 
@@ -273,25 +302,26 @@ void World::RunFirstFrames() {
   std::vector<Ref<Behaviour>> keep;
   for (auto& r : pending) {
     Behaviour* b = r.Get();
-    if (!b || b->destroyedCalled_) continue;
+    if (!b || b->destroyedCalled_ || b->IsMarkedForDestruction()) continue;
     const bool createdThisFrame = b->createdFrame_ >= time_.FrameCount();
     if (createdThisFrame || !b->activeAndEnabled_) {
       keep.push_back(r);  // waits for the next frame, or until it is active
       continue;
     }
     b->firstFrameDone_ = true;
-    b->OnFirstFrame();
+    RunHook(*b, "OnFirstFrame", [b] { b->OnFirstFrame(); });
   }
   // Those created during this pass were appended to pendingFirstFrame_; keep the order.
   keep.insert(keep.end(), pendingFirstFrame_.begin(), pendingFirstFrame_.end());
   pendingFirstFrame_ = std::move(keep);
 }
 
-void World::ForEachBehaviour(void (Behaviour::*hook)()) {
+void World::ForEachBehaviour(void (Behaviour::*hook)(), const char* name) {
   const std::size_t n = behaviours_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->activeAndEnabled_ && b->firstFrameDone_) (b->*hook)();
+    if (b && b->activeAndEnabled_ && b->firstFrameDone_ && !b->IsMarkedForDestruction())
+      RunHook(*b, name, [b, hook] { (b->*hook)(); });
   }
 }
 
@@ -302,7 +332,7 @@ void World::RunFixedSteps() {
   while (time_.fixedAccumulator_ + kFixedEpsilon >= time_.fixedDeltaTime_ &&
          steps < kMaxFixedStepsPerFrame) {
     time_.deltaTime_ = time_.fixedDeltaTime_;  // FixedUpdate sees the fixed step
-    ForEachBehaviour(&Behaviour::FixedUpdate);
+    ForEachBehaviour(&Behaviour::FixedUpdate, "FixedUpdate");
     RunHooks(FramePhase::Physics);
     scheduler_.ResumePhysicsWaits();
     time_.fixedTime_ += time_.fixedDeltaTime_;
@@ -322,16 +352,17 @@ void World::Step(float realSeconds) {
   ++time_.frameCount_;
 
   RunHooks(FramePhase::Input);                  // 1
-  ui_->Process(*input_, screenScale_);
   RunFirstFrames();                             // 2
+  // Pointer events after the first frames, so no element is pressed before it has set up.
+  ui_->Process(*input_, screenScale_);
   RunFixedSteps();                              // 3
-  ForEachBehaviour(&Behaviour::Update);         // 4
+  ForEachBehaviour(&Behaviour::Update, "Update");  // 4
   scheduler_.ResumeFrameWaits();
   scheduler_.RunTimedCalls();
   tweens_->Step(time_.deltaTime_);
   RunHooks(FramePhase::Animation);              // 5
   RunHooks(FramePhase::IK);
-  ForEachBehaviour(&Behaviour::LateUpdate);     // 6
+  ForEachBehaviour(&Behaviour::LateUpdate, "LateUpdate");  // 6
   RunHooks(FramePhase::CameraRig);
   RunHooks(FramePhase::Render);                 // 7
   scheduler_.ResumeEndOfFrame();                // 8

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -96,15 +97,37 @@ class World {
   /// Marks a node (with its subtree) or a component for destruction at the end of this frame,
   /// or after `delaySeconds` of game time. Destroying twice is harmless.
   void Destroy(Object& obj, float delaySeconds = 0);
-  /// Frees a node or component now (hooks run). For scene teardown and tests.
+  /// Frees a node or component now (hooks run). For scene teardown and tests. Asked while a
+  /// hook runs (any behaviour hook, destruction hook, pointer handler or contact callback), it
+  /// becomes `Destroy(obj)`: marked at once, freed at the end of the frame, so no hook has its
+  /// object (or the walk that called it) freed under it. Routine steps and timed calls free at once.
   void DestroyImmediate(Object& obj);
 
   /// First active node with this tag, in scene order; nullptr when none.
   SceneNode* FindWithTag(std::string_view tag) const;
   std::vector<SceneNode*> FindAllWithTag(std::string_view tag) const;
 
-  /// Registers a system callback for a frame phase; called in registration order.
+  /// Registers a system callback for a frame phase; called in registration order. One that
+  /// throws is logged to the debug log and the frame goes on.
   void AddPhaseHook(FramePhase phase, std::function<void()> fn);
+
+  /// Runs one hook of `target` (a behaviour hook, pointer handler or contact callback) under the
+  /// frame's guard: immediate destructions asked inside it wait for the end of the frame, and an
+  /// exception it throws is logged to the debug log with `hook` and the object's name, ending
+  /// only that call (the object keeps running). Engine systems call every game hook through it.
+  template <class F>
+  void RunHook(const Object& target, const char* hook, F&& fn) {
+    HookScope scope(*this);
+    try {
+      std::forward<F>(fn)();
+    } catch (...) {
+      ReportException(&target, std::string(hook) + " threw", std::current_exception());
+    }
+  }
+  /// Logs `error` as one debug-log error "<Type.>what: message" about `target` (may be null).
+  void ReportException(const Object* target, const std::string& what, std::exception_ptr error);
+  /// True while a hook or destruction hook runs (immediate frees are deferred).
+  bool InHook() const { return hookDepth_ > 0; }
 
   /// Runs the created hooks (OnCreated, OnEnable) of components attached with create=false,
   /// in attach order. Scene loading calls it once all fields and references are set.
@@ -119,12 +142,22 @@ class World {
   void RegisterBehaviour(Behaviour& b);
   void UnregisterBehaviour(Behaviour& b);
   void QueueCreate(Component& c);
+  /// A marked node left its dying subtree: it is freed at the end of the frame on its own.
+  void QueueMarkedNode(SceneNode& node);
   void ObjectCreated() { ++liveObjects_; }
   void ObjectFreed() { --liveObjects_; }
   /// Runs created/enable hooks for a component attached to an active node.
   void CreateComponent(Component& c);
 
  private:
+  /// Raises the hook depth for a scope, however the scope is left.
+  struct HookScope {
+    explicit HookScope(World& w) : world(w) { ++world.hookDepth_; }
+    ~HookScope() { --world.hookDepth_; }
+    HookScope(const HookScope&) = delete;
+    HookScope& operator=(const HookScope&) = delete;
+    World& world;
+  };
   struct PendingDestroy {
     Ref<Object> target;
     double at;
@@ -133,9 +166,10 @@ class World {
   bool VisitActiveNodes(const std::function<bool(SceneNode&)>& visit) const;
   void RunFirstFrames();
   void RunFixedSteps();
-  void ForEachBehaviour(void (Behaviour::*hook)());
+  void ForEachBehaviour(void (Behaviour::*hook)(), const char* name);
   void RunHooks(FramePhase phase);
   void ProcessDestructions();
+  void RunDestructionHooks(Object& obj);
   void FreeObject(Object& obj);
   void Compact();
 
@@ -160,6 +194,6 @@ class World {
   std::vector<std::vector<std::function<void()>>> hooks_;
   std::size_t liveObjects_ = 0;
   std::size_t holes_ = 0;
-  int freeingDepth_ = 0;  // > 0 while destruction hooks run
+  int hookDepth_ = 0;  // > 0 while hooks or destruction hooks run
   bool tearingDown_ = false;
 };

@@ -66,3 +66,18 @@ TEST_F(EventObjectTest, DestroyedEngineListenersAreSkipped) {
   e.Invoke();  // must not touch freed memory (ASan)
   EXPECT_EQ(e.ListenerCount(), 0u);
 }
+
+TEST(EventTest, ACopyHasListenersOfItsOwn) {
+  int calls = 0;
+  Event<> original;
+  auto token = original.Subscribe([&] { ++calls; });
+  Event<> copy = original;
+  copy.Unsubscribe(token);
+  original.Invoke();
+  copy.Invoke();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(original.ListenerCount(), 1u);
+  copy = original;
+  copy.Invoke();
+  EXPECT_EQ(calls, 2);
+}

@@ -72,11 +72,11 @@ TEST_F(FrameOrderTest, HooksAndWaitsRunInTheFrameOrder) {
   log.clear();
 
   world->Destroy(n);
-  Frame();  // frame 3: the last waits resume, then the node goes at the end of the frame
+  Frame();  // frame 3: marked, so no more hooks; the last waits resume, then the node goes
   EXPECT_EQ(log, (std::vector<std::string>{
-                     "input", "r.FixedUpdate", "physics", "r.Update", "routine NextFrame",
-                     "routine Seconds", "tween", "animation", "ik", "r.LateUpdate", "camera rig",
-                     "render", "r.OnDisable", "r.OnDestroyed", "scene loading"}));
+                     "input", "physics", "routine NextFrame", "routine Seconds", "tween",
+                     "animation", "ik", "camera rig", "render", "r.OnDisable", "r.OnDestroyed",
+                     "scene loading"}));
 }
 
 TEST_F(FrameOrderTest, ObjectsCreatedDuringAFrameGetTheirFirstFrameOnTheNext) {

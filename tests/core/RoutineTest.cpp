@@ -3,17 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "support/Tracker.h"
 #include "support/WorldFixture.h"
 
 namespace {
-/// Counts live instances so tests can see that stopped routines free their frames.
-struct Tracker {
-  static inline int alive = 0;
-  Tracker() { ++alive; }
-  ~Tracker() { --alive; }
-  Tracker(const Tracker&) = delete;
-};
-
 Routine CountFrames(int* counter, int frames) {
   Tracker t;
   for (int i = 0; i < frames; ++i) {

@@ -24,7 +24,8 @@ class AsyncOperation : public std::enable_shared_from_this<AsyncOperation> {
   Scene* GetScene() const { return scene_; }
   /// Awaitable for routines: resumes on the first frame after the operation is done.
   WaitUntil Wait() {
-    return WaitUntil{[self = shared_from_this()] { return self->IsDone(); }};
+    auto done = [self = shared_from_this()] { return self->IsDone(); };
+    return WaitUntil{done};
   }
 
   // Driven by SceneManager.

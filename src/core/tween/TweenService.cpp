@@ -5,6 +5,7 @@
 
 #include "core/Ref.h"
 #include "core/SceneNode.h"
+#include "core/World.h"
 #include "core/tween/RotateTween.h"
 
 TweenService::TweenService(World& world) : world_(world) {}
@@ -121,7 +122,12 @@ void TweenService::Step(float deltaSeconds) {
       continue;
     }
     if (t->paused_) continue;
-    t->Advance(deltaSeconds);
+    try {
+      t->Advance(deltaSeconds);
+    } catch (...) {
+      t->killed_ = true;  // a callback that threw ends its tween, not the step
+      world_.ReportException(nullptr, "a tween callback threw", std::current_exception());
+    }
   }
   stepping_ = false;
 

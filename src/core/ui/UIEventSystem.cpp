@@ -45,12 +45,22 @@ void Visit(SceneNode& node, Vec2 p, bool groupsBlock, SceneNode*& hit) {
   for (auto& child : node.Children()) Visit(*child, p, blocks, hit);
 }
 
+// A pointer handler hears pointers only once its first frame has run (it may set up there), and
+// not once it is marked for destruction.
+bool Listening(const Component& c) {
+  if (!Enabled(c) || c.IsMarkedForDestruction()) return false;
+  auto* b = dynamic_cast<const Behaviour*>(&c);
+  return !b || b->FirstFrameDone();
+}
+
 bool HandlesPointers(const SceneNode& node) {
   for (auto& c : node.Components()) {
     if (!Enabled(*c)) continue;
-    if (dynamic_cast<IPointerHandler*>(c.get()) || dynamic_cast<ButtonView*>(c.get()) ||
-        dynamic_cast<TextInput*>(c.get()))
+    if (dynamic_cast<IPointerHandler*>(c.get())) {
+      if (Listening(*c)) return true;
+    } else if (dynamic_cast<ButtonView*>(c.get()) || dynamic_cast<TextInput*>(c.get())) {
       return true;
+    }
   }
   return false;
 }
@@ -71,8 +81,8 @@ void SendToHandlers(const Ref<SceneNode>& target, Call call) {
     if (dynamic_cast<IPointerHandler*>(c.get())) handlers.emplace_back(c.get());
   for (auto& h : handlers) {
     Component* c = h.Get();
-    if (!c || !Enabled(*c) || !c->Node().ActiveInHierarchy()) continue;
-    call(*dynamic_cast<IPointerHandler*>(c));
+    if (!c || !Listening(*c) || !c->Node().ActiveInHierarchy()) continue;
+    c->GetWorld().RunHook(*c, "pointer handler", [&] { call(*dynamic_cast<IPointerHandler*>(c)); });
   }
 }
 
@@ -129,7 +139,8 @@ void UIEventSystem::PointerUp(Vec2 position, int pointerId) {
   SceneNode* node = press.target.Get();
   if (!node || !node->ActiveInHierarchy() || PressTarget(Raycast(position)) != node) return;
   if (!FadeGroup::InteractableAt(*node)) return;
-  if (ButtonView* button = node->GetComponent<ButtonView>()) button->Click();
+  if (ButtonView* button = node->GetComponent<ButtonView>())
+    world_.RunHook(*button, "OnClick", [button] { button->Click(); });
 }
 
 void UIEventSystem::Process(const Input& input, float screenPixelsPerCanvasPixel) {

@@ -18,7 +18,8 @@ class World;
 /// top) the topmost one with a RectNode containing the point and an enabled GraphicView that is a
 /// raycast target, not below a FadeGroup that blocks no raycasts. From that element the press
 /// goes up the parents to the first node that handles pointers: an enabled IPointerHandler
-/// behaviour, ButtonView or TextInput. That node receives OnPointerDown, then every OnDrag and
+/// behaviour whose first frame has run (the frame runs first frames before pointer events),
+/// ButtonView or TextInput. Nothing is sent to a component marked for destruction. That node receives OnPointerDown, then every OnDrag and
 /// the OnPointerUp of the press wherever the pointer goes; when the release is over the same node
 /// its ButtonView clicks (if it and every FadeGroup above are interactable).
 /// Main thread only; positions are canvas pixels.

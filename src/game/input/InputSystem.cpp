@@ -38,14 +38,11 @@ Vec2 InputSystem::ScreenPosition(const PointerEvent& e) const {
   return e.position * Node().GetWorld().ScreenScale();
 }
 
-void InputSystem::GetSwipePoints(Vec3& point) {
+void InputSystem::GetSwipePoints(Vec3& point) const {
   point = ToSwipePoint(Node().GetWorld().GetInput().PointerPosition());
 }
 
-Vec3 InputSystem::ToSwipePoint(Vec2 screen) {
-  // A press can arrive in the input phase of the very first frame, before OnFirstFrame: look
-  // the camera up then, so that both points of a gesture are in the same space.
-  if (!_mainCamera) _mainCamera = Camera::Main(GetWorld());
+Vec3 InputSystem::ToSwipePoint(Vec2 screen) const {
   if (Camera* cam = _mainCamera.Get()) return cam->ScreenToWorldPoint(Vec3(screen, cam->NearClipPlane()));
   // Without a camera the screen itself is the plane: swipes still follow the finger.
   return Vec3(screen, 0.0f);

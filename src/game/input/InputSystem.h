@@ -35,11 +35,11 @@ class InputSystem : public Behaviour, public IPointerHandler {
   void OnDrag(const PointerEvent& e) override;
 
   /// World point on the main camera's near plane under the current pointer position.
-  void GetSwipePoints(Vec3& point);
+  void GetSwipePoints(Vec3& point) const;
 
  private:
   /// World point on the main camera's near plane under `screen` (pixels).
-  Vec3 ToSwipePoint(Vec2 screen);
+  Vec3 ToSwipePoint(Vec2 screen) const;
   /// Screen pixels of a UI pointer event.
   Vec2 ScreenPosition(const PointerEvent& e) const;
   void DecideSwipe();

@@ -192,3 +192,38 @@ TEST_F(UIEventSystemTest, EachWorldRoutesItsOwnElements) {
   otherUi.PointerUp({10, 10});
   EXPECT_TRUE(log.empty());
 }
+
+TEST_F(UIEventSystemTest, PointersReachAnElementOnlyAfterItsFirstFrame) {
+  struct SetsUp : PointerRecorder {
+    bool ready = false;
+    void OnFirstFrame() override { ready = true; }
+    void OnPointerDown(const PointerEvent& e) override {
+      EXPECT_TRUE(ready) << "pressed before its first frame";
+      PointerRecorder::OnPointerDown(e);
+    }
+  };
+  SceneNode& early = Element("early", {0, 0}, {360, 1280});
+  early.AddComponent<SetsUp>().log = &log;
+  world->GetInput().SetPointer(true, {100, 100});  // pressed on the very first frame
+  Frame();
+  EXPECT_EQ(log, (Log{"early.down@100,100"}));
+  world->GetInput().SetPointer(false, {100, 100});
+  Frame();
+
+  // An element made during the input phase of a frame hears that frame's press no more than
+  // any other object made mid-frame.
+  bool made = false;
+  world->AddPhaseHook(FramePhase::Input, [&] {
+    if (made) return;
+    made = true;
+    Element("late", {360, 0}, {360, 1280}).AddComponent<SetsUp>().log = &log;
+  });
+  log.clear();
+  world->GetInput().SetPointer(true, {500, 100});
+  Frame();
+  world->GetInput().SetPointer(false, {500, 100});
+  Frame();
+  EXPECT_TRUE(log.empty());
+  Tap({500, 100});
+  EXPECT_EQ(log, (Log{"late.down@500,100", "late.up@500,100"}));
+}

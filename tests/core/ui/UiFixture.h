@@ -52,9 +52,11 @@ class UiFixture : public WorldFixture {
     n.AddComponent<ImageView>();
     return n;
   }
+  /// Adds a recorder and runs one frame: pointers reach a behaviour once its first frame has run.
   PointerRecorder& Recorder(SceneNode& n) {
     auto& rec = n.AddComponent<PointerRecorder>();
     rec.log = &log;
+    Frame();
     return rec;
   }
   void Tap(Vec2 p) {

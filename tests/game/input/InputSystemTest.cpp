@@ -130,7 +130,7 @@ TEST_F(InputSystemTest, GesturesInsideOneFrameAndOnTheFirstFrameUseEachReportsOw
   MakeSurface();
   world->SetScreenScale(2.0f);  // a window twice the design size
 
-  // A tap on the very first frame, before the surface's first frame: no swipe.
+  // A tap on the very first frame (the surface's first frame runs before the UI hears it).
   world->GetInput().SetPointer(true, {400, 600});
   Frame();
   world->GetInput().SetPointer(false, {400, 600});
