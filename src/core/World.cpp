@@ -1,6 +1,7 @@
 #include "core/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 #include "core/Behaviour.h"
@@ -15,7 +16,6 @@
 #include "core/tween/TweenService.h"
 
 namespace {
-constexpr int kMaxFixedStepsPerFrame = 8;  // keeps a long frame from snowballing
 constexpr double kFixedEpsilon = 1e-7;
 }  // namespace
 
@@ -326,25 +326,30 @@ void World::ForEachBehaviour(void (Behaviour::*hook)(), const char* name) {
 }
 
 void World::RunFixedSteps() {
+  // Every bit of the frame's game time is stepped, however many steps that takes: the frame's
+  // time is already bounded by the clock's maximum delta, which bounds the catch-up too.
   time_.fixedAccumulator_ += time_.deltaTime_;
   const float frameDelta = time_.deltaTime_;
-  int steps = 0;
-  while (time_.fixedAccumulator_ + kFixedEpsilon >= time_.fixedDeltaTime_ &&
-         steps < kMaxFixedStepsPerFrame) {
-    time_.deltaTime_ = time_.fixedDeltaTime_;  // FixedUpdate sees the fixed step
+  const double frameTime = time_.time_;
+  while (time_.fixedAccumulator_ + kFixedEpsilon >= time_.fixedDeltaTime_) {
+    time_.fixedAccumulator_ -= time_.fixedDeltaTime_;
+    time_.fixedTime_ += time_.fixedDeltaTime_;
+    // FixedUpdate and the physics step see the fixed clock: its step and its time.
+    time_.deltaTime_ = time_.fixedDeltaTime_;
+    time_.time_ = time_.fixedTime_;
     ForEachBehaviour(&Behaviour::FixedUpdate, "FixedUpdate");
     RunHooks(FramePhase::Physics);
     scheduler_.ResumePhysicsWaits();
-    time_.fixedTime_ += time_.fixedDeltaTime_;
-    time_.fixedAccumulator_ -= time_.fixedDeltaTime_;
-    ++steps;
   }
-  if (steps == kMaxFixedStepsPerFrame) time_.fixedAccumulator_ = 0;
   time_.deltaTime_ = frameDelta;
+  time_.time_ = frameTime;
 }
 
 void World::Step(float realSeconds) {
-  const float real = std::clamp(realSeconds, 0.0f, time_.maxDeltaTime_);
+  // A broken frame time (NaN, infinite, negative) counts as no time at all, so it cannot
+  // poison the clock.
+  if (!std::isfinite(realSeconds) || realSeconds < 0) realSeconds = 0;
+  const float real = std::min(realSeconds, time_.maxDeltaTime_);
   time_.unscaledDeltaTime_ = real;
   time_.deltaTime_ = real * time_.timeScale_;
   time_.unscaledTime_ += real;

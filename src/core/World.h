@@ -27,7 +27,7 @@ class AnimationSystem;
 /// Points in the frame where engine systems (physics, UI, animation, camera rig, renderer,
 /// scene loading) plug in. Listed in frame order.
 enum class FramePhase {
-  Input,        ///< 1: input poll and UI pointer events
+  Input,        ///< 1: input poll (UI pointer events follow, after the first frames)
   Physics,      ///< 3: once per fixed step, after FixedUpdate (step + contact dispatch)
   Animation,    ///< 5: animation pass
   IK,           ///< 5: IK pass (OnAnimatorIK)
@@ -52,10 +52,11 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  /// Runs one frame of `realSeconds` (clamped to the clock's maximum, scaled by its time scale)
-  /// in this order: input, first frames, fixed steps (FixedUpdate, physics, physics waits),
-  /// Update, frame waits, timed calls, tweens, animation, IK, LateUpdate, camera rig, render,
-  /// end-of-frame waits, deferred destructions, scene loading.
+  /// Runs one frame of `realSeconds` (NaN, infinite or negative count as 0; clamped to the
+  /// clock's maximum, scaled by its time scale) in this order: input, first frames, UI pointer
+  /// events, fixed steps (as many as the frame's game time holds: FixedUpdate, physics, physics
+  /// waits), Update, frame waits, timed calls, tweens, animation, IK, LateUpdate, camera rig,
+  /// render, end-of-frame waits, deferred destructions, scene loading.
   void Step(float realSeconds);
 
   Time& GetTime() { return time_; }

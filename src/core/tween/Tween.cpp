@@ -219,7 +219,9 @@ void Tween::SeekBack(float local) {
   } else {
     delayElapsed_ = delay_;
     const int lastLoop = std::max(loops_, 1) - 1;
-    loopIndex_ = std::min(static_cast<int>(t / duration_), lastLoop);
+    // Compared as a float first: for a tiny duration the quotient is far beyond int range.
+    const float loopsDone = t / duration_;
+    loopIndex_ = loopsDone >= static_cast<float>(lastLoop) ? lastLoop : static_cast<int>(loopsDone);
     loopPos_ = std::clamp(t - static_cast<float>(loopIndex_) * duration_, 0.0f, duration_);
   }
   if (!TargetAlive()) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <functional>
 #include <utility>
 
@@ -14,11 +16,17 @@ inline float Lerp(float a, float b, float e) {
   if (e == 1.0f) return b;
   return a + (b - a) * e;
 }
-// Whole numbers: the change is rounded to the nearest integer (halves away from zero).
+// Whole numbers: the change is rounded to the nearest integer (halves away from zero). Worked
+// out in double, so the ends may be any ints, and kept inside the int range (eases that
+// overshoot would leave it).
 inline int Lerp(int a, int b, float e) {
-  if (e == 0.0f) return a;
+  if (e == 0.0f || !std::isfinite(e)) return a;
   if (e == 1.0f) return b;
-  return a + static_cast<int>(std::lround(static_cast<double>(b - a) * e));
+  const double change = std::round((static_cast<double>(b) - static_cast<double>(a)) * e);
+  const double v = std::clamp(static_cast<double>(a) + change,
+                              static_cast<double>(std::numeric_limits<int>::min()),
+                              static_cast<double>(std::numeric_limits<int>::max()));
+  return static_cast<int>(v);
 }
 inline Vec3 Lerp(const Vec3& a, const Vec3& b, float e) {
   return Vec3(Lerp(a.x, b.x, e), Lerp(a.y, b.y, e), Lerp(a.z, b.z, e));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,33 @@ TEST_F(TweenServiceTest, WorldStepDrivesTweensWithScaledTime) {
   world.GetTime().SetTimeScale(0.5f);
   for (int i = 0; i < 10; ++i) world.Step(0.1f);
   EXPECT_NEAR(x, 0.5f, 1e-4f);
+}
+
+TEST_F(TweenServiceTest, IntTweensSpanTheWholeIntRangeAndTinyDurationsStayDefined) {
+  // Ends at the int limits, with an ease that overshoots both ways.
+  int v = 0;
+  std::vector<int> seen;
+  tweens.To([&] { return std::numeric_limits<int>::min(); }, [&](int x) { v = x; },
+            std::numeric_limits<int>::max(), 1.0f)
+      ->SetEase(Ease::InOutBack)
+      .OnUpdate([&] { seen.push_back(v); });
+  for (int i = 0; i < 12; ++i) tweens.Step(0.1f);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), std::numeric_limits<int>::min()) << "undershoot kept in range";
+  EXPECT_NEAR(seen[4], 0.0, 1e9);  // about halfway
+  EXPECT_EQ(v, std::numeric_limits<int>::max());
+
+  // A 1e-9 s tween with many loops inside a sequence that plays back and forth: seeking back
+  // into it divides seconds by a nanosecond.
+  int coins = 0;
+  float tail = 0;
+  auto seq = tweens.Sequence();
+  seq->Append(tweens.To([&] { return 0; }, [&](int x) { coins = x; }, 100, 1e-9f)->SetLoops(1000));
+  seq->Append(tweens.To([&] { return 0.0f; }, [&](float x) { tail = x; }, 1.0f, 3.0f));
+  seq->SetLoops(2, LoopType::Yoyo);
+  for (int i = 0; i < 70; ++i) tweens.Step(0.1f);
+  EXPECT_EQ(coins, 0) << "played back to the start";
+  EXPECT_FLOAT_EQ(tail, 0.0f);
 }
 
 }  // namespace
