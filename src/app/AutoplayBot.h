@@ -1,15 +1,19 @@
 #pragma once
+#include <optional>
 
+#include "core/Math.h"
+
+class ButtonView;
 class World;
 
-/// Plays the game by itself: taps the input surface once each level has loaded, which starts
-/// the run. Until the win and lose screens exist it also goes on after a level end, as their
-/// buttons would: next level after a win, the same level again after a loss, after
-/// `kContinueDelay` seconds. Attach after the main scene has loaded.
+/// Plays the game by itself as a finger would: it only feeds primary-pointer reports to the
+/// world's input. Once a level has loaded it taps the input surface, which starts the run; when
+/// the win or the lose screen offers its button it taps the button (next level, or the same
+/// level again). It looks at the overlay as a player sees it: a button is tapped only when it
+/// is shown, pressable and the topmost element under its centre. Attach after the main scene
+/// has loaded.
 class AutoplayBot {
  public:
-  static constexpr float kContinueDelay = 1.5f;
-
   explicit AutoplayBot(World& world);
   /// Subscribes to the registered controllers and hooks into the input phase; false when the
   /// main scene has no game controller.
@@ -17,9 +21,15 @@ class AutoplayBot {
 
  private:
   void OnInputPhase();
+  /// Presses at `canvasPoint` now and releases on the next frame.
+  void Tap(Vec2 canvasPoint);
+  /// Centre of the win or lose screen's button when a finger could press it now.
+  std::optional<Vec2> PressableScreenButton() const;
+  /// True when a press at `canvasPoint` would reach the input surface.
+  bool ReachesInputSurface(Vec2 canvasPoint) const;
+  bool Pressable(const ButtonView* button, Vec2& centre) const;
 
   World& world_;
-  int tapFrames_ = 0;          // frames left of the current tap (2: press, 1: release)
-  double continueAt_ = -1;     // game time at which to go on after a level end
-  bool lastWon_ = false;
+  bool startPending_ = false;            // a level has loaded and its run is not started yet
+  std::optional<Vec2> releaseAt_;        // screen point of the press to release next frame
 };

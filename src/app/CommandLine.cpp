@@ -38,7 +38,7 @@ void AddOptions(CLI::App& app, Options& o, RawValues& raw) {
   raw.levels.option = app.add_option("--levels", raw.levels.text, "Quit after N level ends")->type_name("N");
   app.add_flag("--report", o.report, "One JSON line per level end on stdout")
       ->disable_flag_override();
-  app.add_flag("--autoplay", o.autoplay, "A bot plays: taps to start each level and goes on after each level end")->disable_flag_override();
+  app.add_flag("--autoplay", o.autoplay, "A bot plays as a finger: taps to start each level and presses the win and lose screens' buttons")->disable_flag_override();
   raw.screenshot.option = app.add_option("--screenshot", raw.screenshot.text, "Write a PNG of the frame at --at (not available yet)")
       ->type_name("FILE");
   raw.at.option = app.add_option("--at", raw.at.text, "Game time of the screenshot, seconds (with --screenshot)")

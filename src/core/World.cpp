@@ -8,6 +8,7 @@
 #include "core/Scene.h"
 #include "core/animation/AnimationSystem.h"
 #include "core/SceneNode.h"
+#include "core/camera/CameraRigSystem.h"
 #include "core/data/TypeRegistry.h"
 #include "core/input/Input.h"
 #include "core/ui/UIEventSystem.h"
@@ -34,6 +35,8 @@ World::World(WorldConfig config)
   ui_ = std::make_unique<UIEventSystem>(*this);
   animation_ = std::make_unique<AnimationSystem>(*this);
   scenes_ = std::make_unique<SceneManager>(*this);
+  cameraRigs_ = std::make_unique<CameraRigSystem>(*this);
+  AddPhaseHook(FramePhase::CameraRig, [this] { cameraRigs_->Update(); });
 }
 
 World::~World() {

@@ -23,6 +23,7 @@ class TypeRegistry;
 class Input;
 class UIEventSystem;
 class AnimationSystem;
+class CameraRigSystem;
 
 /// Points in the frame where engine systems (physics, UI, animation, camera rig, renderer,
 /// scene loading) plug in. Listed in frame order.
@@ -73,6 +74,8 @@ class World {
   const Input& GetInput() const { return *input_; }
   /// Pointer routing to the UI elements of this world.
   UIEventSystem& GetUI() { return *ui_; }
+  /// Camera rigs of this world, run in the camera-rig phase.
+  CameraRigSystem& CameraRigs() { return *cameraRigs_; }
   /// Screen pixels per canvas pixel (set by the app from the window size; 1 headless).
   void SetScreenScale(float screenPixelsPerCanvasPixel) { screenScale_ = screenPixelsPerCanvasPixel; }
   float ScreenScale() const { return screenScale_; }
@@ -183,6 +186,7 @@ class World {
   std::unique_ptr<Input> input_;
   std::unique_ptr<UIEventSystem> ui_;
   std::unique_ptr<AnimationSystem> animation_;
+  std::unique_ptr<CameraRigSystem> cameraRigs_;
   float screenScale_ = 1.0f;
   std::vector<std::unique_ptr<Scene>> scenes_list_;
   Scene* persistentScene_ = nullptr;

@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "core/CoreTypes.h"
+#include "game/camera/CameraTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "game/input/InputTypes.h"
 #include "game/persistence/PersistenceTypes.h"
@@ -14,4 +15,5 @@ void RegisterGameTypes(TypeRegistry& types) {
   RegisterFlowTypes(types);
   RegisterInputTypes(types);
   RegisterUiTypes(types);
+  RegisterCameraTypes(types);
 }

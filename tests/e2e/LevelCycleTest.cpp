@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "app/App.h"
 #include "app/AutoplayBot.h"
 #include "app/HeadlessRunner.h"
@@ -22,13 +20,12 @@
 #include "core/data/TypeRegistry.h"
 #include "core/scene/SceneManager.h"
 #include "core/services/Services.h"
+#include "e2e/CycleDataFixture.h"
 #include "e2e/TestLevelEnder.h"
 #include "game/flow/GameC.h"
 #include "game/flow/LevelsController.h"
 #include "game/persistence/SaveDocument.h"
 #include "game/ui/TutorialController.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 std::vector<nlohmann::json> JsonLines(const std::string& text) {
@@ -39,42 +36,16 @@ std::vector<nlohmann::json> JsonLines(const std::string& text) {
 }
 }  // namespace
 
-class LevelCycleTest : public ::testing::Test {
+class LevelCycleTest : public CycleDataFixture {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("rollrun-cycle-" + std::string(info->name()) + "-" +
-                                        std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    // A data directory of the real main scene beside the test level scenes.
-    const fs::path data = dir_ / "data";
-    fs::create_directories(data / "scenes");
-    const fs::path cycle = fs::path(ROLLRUN_TEST_DATA_DIR) / "cycle";
-    fs::copy_file(cycle / "scenes.json", data / "scenes.json");
-    fs::create_symlink(fs::path(ROLLRUN_DATA_DIR) / "scenes" / "main.json", data / "scenes" / "main.json");
-    for (const char* level : {"first.json", "second.json"})
-      fs::create_symlink(cycle / "scenes" / level, data / "scenes" / level);
-    prefs_ = (dir_ / "prefs.db").string();
-    dataDir_ = data.string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   Options MakeOptions(std::uint64_t levels) const {
-    Options o;
-    o.headless = true;
-    o.prefsPath = prefs_;
-    o.dataDir = dataDir_;
+    Options o = CycleOptions();
     o.autoplay = true;
     o.report = true;
     o.levels = levels;
-    o.frames = 20000;  // a safety net: each level takes about two seconds
-    o.extraTypes = [](TypeRegistry& t) { t.Register<TestLevelEnder>("TestLevelEnder"); };
+    o.frames = 20000;  // a safety net: each level takes a few seconds
     return o;
   }
-
-  fs::path dir_;
-  std::string prefs_;
-  std::string dataDir_;
 };
 
 TEST_F(LevelCycleTest, TwoRunsReportEveryLevelEndAndContinueFromTheStoredProgress) {
@@ -147,10 +118,18 @@ TEST_F(LevelCycleInProcessTest, WinLoseRestartWinWritesTheAnalyticsSequence) {
                                                "StartLevel Level_2", "FailLevel Level_2",
                                                "StartLevel Level_2", "CompleteLevel Level_2",
                                                "StartLevel Level_3", "CompleteLevel Level_3"}));
+  // The level-end patterns; the win screens' count-ups add light pulses between them.
   std::vector<HapticType> haptics;
-  for (const auto& h : GetWorld().GetServices().GetHaptics().Records()) haptics.push_back(h.type);
+  std::size_t light = 0;
+  for (const auto& h : GetWorld().GetServices().GetHaptics().Records()) {
+    if (h.type == HapticType::Light)
+      ++light;
+    else
+      haptics.push_back(h.type);
+  }
   EXPECT_EQ(haptics, (std::vector<HapticType>{HapticType::Success, HapticType::Failure,
                                               HapticType::Success, HapticType::Success}));
+  EXPECT_GT(light, 0u);
   EXPECT_EQ(app_->Shutdown(), 0);
 }
 

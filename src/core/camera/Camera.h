@@ -30,7 +30,10 @@ class Camera : public Behaviour {
   void SetOrthographicSize(float halfHeight) { orthographicSize = halfHeight; }
   /// Width / height of the view (default 720 / 1280).
   float Aspect() const;
-  void SetAspect(float a) { aspect_ = a; }
+  /// Ignores a zero, negative or non-finite aspect (a minimised window) and keeps the last one.
+  void SetAspect(float a) {
+    if (a > 0 && a < 1e30f) aspect_ = a;
+  }
   /// Size of the target in pixels (default 720 × 1280). Also sets the aspect to width / height.
   int PixelWidth() const { return pixelWidth_; }
   int PixelHeight() const { return pixelHeight_; }

@@ -1,6 +1,8 @@
 #include "core/ui/CoreUiTypes.h"
 
 #include "core/camera/Camera.h"
+#include "core/camera/CameraBrain.h"
+#include "core/camera/VirtualCamera.h"
 #include "core/data/TypeRegistry.h"
 #include "core/ui/ButtonView.h"
 #include "core/ui/Canvas.h"
@@ -87,4 +89,6 @@ void RegisterCoreUiTypes(TypeRegistry& types) {
   types.Register<FadeGroup>("FadeGroup");
   types.Register<TextInput>("TextInput");
   types.Register<Camera>("Camera");
+  types.Register<CameraBrain>("CameraBrain");
+  types.Register<VirtualCamera>("VirtualCamera");
 }

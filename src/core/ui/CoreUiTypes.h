@@ -3,5 +3,5 @@
 class TypeRegistry;
 
 /// Registers the engine's UI widgets and the camera for scene data: "Canvas", "RectNode",
-/// "TextLabel", "ImageView", "ButtonView", "FadeGroup", "TextInput", "Camera".
+/// "TextLabel", "ImageView", "ButtonView", "FadeGroup", "TextInput", "Camera", "CameraBrain", "VirtualCamera".
 void RegisterCoreUiTypes(TypeRegistry& types);

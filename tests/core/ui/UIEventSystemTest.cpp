@@ -226,4 +226,24 @@ TEST_F(UIEventSystemTest, PointersReachAnElementOnlyAfterItsFirstFrame) {
   EXPECT_TRUE(log.empty());
   Tap({500, 100});
   EXPECT_EQ(log, (Log{"late.down@500,100", "late.up@500,100"}));
+
+TEST_F(UIEventSystemTest, ButtonShowsItsPressedStateWhileHeld) {
+  auto& button = Element("b", {0, 0}, {100, 100}).AddComponent<ButtonView>();
+  EXPECT_FALSE(button.IsPressed());
+  EXPECT_EQ(button.Tint(), Color(1.0f));
+  ui.PointerDown({50, 50});
+  EXPECT_TRUE(button.IsPressed());
+  EXPECT_LT(button.Tint().r, 1.0f);
+  ui.PointerMove({300, 300});
+  EXPECT_TRUE(button.IsPressed()) << "held, even off the button";
+  ui.PointerUp({300, 300});
+  EXPECT_FALSE(button.IsPressed());
+  ui.PointerDown({50, 50});
+  button.Node().SetActive(false);
+  button.Node().SetActive(true);
+  EXPECT_FALSE(button.IsPressed()) << "deactivation ends the press";
+  button.SetInteractable(false);
+  ui.PointerDown({50, 50});
+  EXPECT_FALSE(button.IsPressed());
+  EXPECT_LT(button.Tint().a, 1.0f) << "greyed out";
 }

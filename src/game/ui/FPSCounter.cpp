@@ -1,0 +1,20 @@
+#include "game/ui/FPSCounter.h"
+
+#include "core/Time.h"
+#include "core/World.h"
+#include "game/ui/TextFormat.h"
+
+Routine FPSCounter::Count() {
+  int frames = 0;
+  // Summed in double: sixty float steps of 1/60 s add up to just under 1 s and would show 61.
+  double summed = 0;
+  co_await NextFrame{};
+  for (;;) {
+    summed += GetWorld().GetTime().DeltaTime();
+    ++frames;
+    if (summed >= 1.0f) break;
+    co_await NextFrame{};
+  }
+  if (TextLabel* t = counterText.Get()) t->SetText(TextFormat::Apply("{0}", frames));
+  StartRoutine(Count());
+}

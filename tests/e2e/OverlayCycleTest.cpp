@@ -1,0 +1,249 @@
+// The overlay of the real main scene played headless through pointer events only: the win and
+// lose screens, the restart button, the cover, the counter and the settings fold-out, with
+// small level scenes that end themselves once their run starts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/HeadlessRunner.h"
+#include "core/Scene.h"
+#include "core/SceneNode.h"
+#include "core/World.h"
+#include "core/input/Input.h"
+#include "core/scene/SceneManager.h"
+#include "core/services/Services.h"
+#include "core/ui/ButtonView.h"
+#include "core/ui/FadeGroup.h"
+#include "core/ui/ImageView.h"
+#include "core/ui/RectNode.h"
+#include "core/ui/TextLabel.h"
+#include "e2e/CycleDataFixture.h"
+#include "game/flow/GameC.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/LevelsController.h"
+#include "game/persistence/SLS.h"
+
+class OverlayCycleTest : public CycleDataFixture {
+ protected:
+  void Start() {
+    app_ = std::make_unique<App>(CycleOptions(), err_);
+    ASSERT_EQ(app_->Start(), 0) << err_.str();
+    GameC& game = *GameC::Instance;
+    game.OnLevelStart.Subscribe([this](int n) { events.push_back("start " + std::to_string(n)); });
+    game.OnLevelEnd.Subscribe([this](bool won) {
+      events.push_back(won ? "won" : "lost");
+      endedAt = Now();
+    });
+    LevelsController::Instance->OnLevelLoaded.Subscribe([this] { events.push_back("loaded"); });
+    ASSERT_TRUE(FrameUntil([&] { return Loaded(); }, 120));
+  }
+  void TearDown() override {
+    if (app_) {
+      EXPECT_EQ(app_->Shutdown(), 0);
+    }
+    app_.reset();
+    CycleDataFixture::TearDown();
+  }
+
+  World& W() { return app_->GetWorld(); }
+  double Now() { return W().GetTime().TimeSinceStart(); }
+  void Frame(int n = 1) {
+    for (int i = 0; i < n; ++i) W().Step(HeadlessRunner::kFrameSeconds);
+  }
+  void RunFor(double seconds) { Frame(static_cast<int>(std::lround(seconds * 60.0))); }
+  template <class P>
+  bool FrameUntil(P done, int maxFrames = 600) {
+    for (int i = 0; i < maxFrames && !done(); ++i) Frame();
+    return done();
+  }
+  bool Loaded() const { return !events.empty() && events.back() == "loaded"; }
+
+  SceneNode& Ui(const std::string& path) {
+    for (auto& root : W().Scenes().GetLoadedAt(0)->Roots())
+      if (root->Name() == "Canvas") {
+        SceneNode* n = path.empty() ? root.get() : root->Find(path);
+        if (n) return *n;
+      }
+    ADD_FAILURE() << "no UI node " << path;
+    throw std::runtime_error("missing node");
+  }
+  bool Active(const std::string& path) { return Ui(path).ActiveInHierarchy(); }
+  ButtonView& Button(const std::string& path) { return *Ui(path).GetComponent<ButtonView>(); }
+  std::string Text(const std::string& path) { return Ui(path).GetComponent<TextLabel>()->Text(); }
+  float Alpha(const std::string& path) { return Ui(path).GetComponent<ImageView>()->GetColor().a; }
+
+  /// A finger: pressed before one frame, released before the next, at a canvas point.
+  void TapAt(Vec2 p) {
+    W().GetInput().SetPointer(true, p);
+    Frame();
+    W().GetInput().SetPointer(false, p);
+    Frame();
+  }
+  void Tap(const std::string& path) { TapAt(Ui(path).GetComponent<RectNode>()->ScreenRect().Center()); }
+  /// Touches the input surface, which starts the run.
+  void TouchToStart() { TapAt({360, 640}); }
+
+  std::ostringstream err_;
+  std::unique_ptr<App> app_;
+  std::vector<std::string> events;
+  double endedAt = -1;
+};
+
+TEST_F(OverlayCycleTest, WinNextLossReplayDrivenOnlyByPointerEvents) {
+  Start();
+  const std::string win = "WinScreen";
+  // The cover is opaque while a level loads and fades out over 0.2 s once it has loaded.
+  LevelsController::Instance->OnLevelLoadingStart.Subscribe([&] {
+    EXPECT_FALSE(Button("HUD/RestartButton").Interactable());
+  });
+  RunFor(0.25);
+  EXPECT_EQ(Alpha("BlackCover"), 0.0f);
+  EXPECT_TRUE(Button("HUD/RestartButton").Interactable());
+  EXPECT_EQ(Text("HUD/LevelPill/Text"), "Level 1");
+
+  TouchToStart();
+  ASSERT_TRUE(FrameUntil([&] { return endedAt >= 0; }));
+  EXPECT_EQ(events.back(), "won");
+  // The screen opens 1 s after the win; then the reveal runs on its own timeline.
+  std::map<std::string, double> at;
+  auto note = [&](const std::string& what, bool now) {
+    if (now && !at.count(what)) at[what] = Now();
+  };
+  ButtonView& next = Button(win + "/NextButton");
+  bool tappedEarly = false;
+  ASSERT_TRUE(FrameUntil([&] {
+    note("show", Active(win));
+    note("reward", Active(win + "/Reward"));
+    note("bonus", Active(win + "/Bonus"));
+    note("total", Active(win + "/Total"));
+    note("button", Active(win + "/NextButton"));
+    note("pressable", next.Interactable());
+    // A finger on the shown button before it is pressable changes nothing.
+    if (at.count("button") && !at.count("pressable") && !tappedEarly && Now() - at["show"] > 3.85) {
+      tappedEarly = true;
+      Tap(win + "/NextButton");
+      EXPECT_EQ(SLS::Data().Game.Level.Value(), 0);
+    }
+    return at.count("pressable") > 0;
+  }));
+  EXPECT_TRUE(tappedEarly);
+  const double show = at["show"];
+  const double frame = 1.0 / 60.0;
+  EXPECT_NEAR(show - endedAt, 1.0, 1.5 * frame);
+  EXPECT_NEAR(at["reward"] - show, 0.5, 1.5 * frame);
+  EXPECT_NEAR(at["bonus"] - show, 1.0, 2.5 * frame);
+  EXPECT_NEAR(at["total"] - show, 1.5, 3.5 * frame);
+  EXPECT_NEAR(at["button"] - show, 2.0, 4.5 * frame);
+  EXPECT_GE(at["pressable"] - show, 4.0 - 0.5 * frame);
+  EXPECT_NEAR(at["pressable"] - show, 4.0, 5.5 * frame);
+  // No bonus zone in the test level: x0, and the count runs from the 3 coins down to 0.
+  EXPECT_EQ(Text(win + "/Reward/Value"), "3");
+  EXPECT_EQ(Text(win + "/Bonus/Value"), "x0");
+  EXPECT_EQ(Text(win + "/Total/Value"), "0");
+
+  Tap(win + "/NextButton");
+  EXPECT_EQ(SLS::Data().Game.Level.Value(), 1);
+  EXPECT_FALSE(Active(win + "/NextButton"));
+  EXPECT_FALSE(Active(win + "/Reward"));
+  ASSERT_TRUE(FrameUntil([&] { return Loaded(); }));
+  EXPECT_EQ(Text("HUD/LevelPill/Text"), "Level 2");
+  FrameUntil([&] { return !Active(win); }, 30);
+  EXPECT_FALSE(Active(win));
+
+  // The second level is lost on its first attempt: the lose screen opens in the same frame.
+  endedAt = -1;
+  TouchToStart();
+  ASSERT_TRUE(FrameUntil([&] { return endedAt >= 0; }));
+  EXPECT_EQ(events.back(), "lost");
+  EXPECT_TRUE(Active("LoseScreen"));
+  EXPECT_TRUE(Button("LoseScreen/RetryButton").Interactable());
+  RunFor(0.3);
+  Tap("LoseScreen/RetryButton");
+  ASSERT_TRUE(FrameUntil([&] { return Loaded(); }));
+  EXPECT_EQ(SLS::Data().Game.Level.Value(), 1);
+  FrameUntil([&] { return !Active("LoseScreen"); }, 30);
+  EXPECT_FALSE(Active("LoseScreen"));
+
+  // The replay is won.
+  endedAt = -1;
+  TouchToStart();
+  ASSERT_TRUE(FrameUntil([&] { return endedAt >= 0; }));
+  EXPECT_EQ(events, (std::vector<std::string>{"start 0", "loaded", "won", "start 1", "loaded", "lost",
+                                              "start 1", "loaded", "won"}));
+  // Coins: 3 kept, 2 taken back with the retry, 2 more.
+  EXPECT_EQ(SLS::Data().Game.Coins.Value(), 5);
+  EXPECT_EQ(Text("HUD/Coins/Count"), "5");
+}
+
+TEST_F(OverlayCycleTest, RestartReplaysAndCancelsAWinScreenStillToCome) {
+  Start();
+  TouchToStart();
+  ASSERT_TRUE(FrameUntil([&] { return endedAt >= 0; }));
+  RunFor(0.4);  // inside the second between the win and its screen
+  Tap("HUD/RestartButton");
+  EXPECT_EQ(events.back(), "start 0");
+  EXPECT_EQ(Alpha("BlackCover"), 1.0f);  // covered while the level reloads
+  EXPECT_EQ(SLS::Data().Game.Coins.Value(), 0);  // the attempt's coins were taken back
+  ASSERT_TRUE(FrameUntil([&] { return Loaded(); }));
+  RunFor(2.0);
+  EXPECT_FALSE(Active("WinScreen"));
+  EXPECT_EQ(SLS::Data().Game.Level.Value(), 0);
+  // The restart button was not pressable during the load, and is again now.
+  EXPECT_TRUE(Button("HUD/RestartButton").Interactable());
+}
+
+TEST_F(OverlayCycleTest, CounterShowsTheTotalAndPulsesOnEveryChange) {
+  Start();
+  EXPECT_EQ(Text("HUD/Coins/Count"), "0");
+  SceneNode& coins = Ui("HUD/Coins");
+  EXPECT_EQ(coins.Tag(), "CoinUI");
+  EXPECT_EQ(Ui("").Tag(), "Canvas");
+  SLS::Data().Game.Coins.SetValue(7);
+  EXPECT_EQ(Text("HUD/Coins/Count"), "7");
+  EXPECT_EQ(coins.LocalScale(), Vec3(1.2f, 1.2f, 0.0f));
+  RunFor(0.05);
+  SLS::Data().Game.Coins.SetValue(8);
+  RunFor(0.06);  // the first pulse's end resets the scale for both
+  EXPECT_EQ(coins.LocalScale(), Vec3(1.0f));
+  RunFor(0.1);
+  EXPECT_EQ(coins.LocalScale(), Vec3(1.0f));
+}
+
+TEST_F(OverlayCycleTest, SettingsFoldOutAndVibrationOffSilencesEveryHapticRequest) {
+  Start();
+  const std::string s = "HUD/Settings";
+  const std::vector<std::string> faded = {s + "/Vibration/Sound/Icon", s + "/Vibration/Icon", s + "/Vibration/Sound",
+                                          s + "/Vibration", s + "/Underlay"};
+  EXPECT_FALSE(Active(s + "/Vibration"));
+  Tap(s + "/SettingsButton");
+  RunFor(0.3);
+  for (auto& p : faded) EXPECT_EQ(Alpha(p), 1.0f) << p;
+  EXPECT_TRUE(Active(s + "/Vibration"));
+
+  Tap(s + "/Vibration");
+  EXPECT_FALSE(SLS::Data().Settings.VibrationEnabled.Value());
+  EXPECT_EQ(Ui(s + "/Vibration/Icon").GetComponent<ImageView>()->GetSprite(), "vibration_off");
+  Tap(s + "/Vibration/Sound");
+  EXPECT_FALSE(SLS::Data().Settings.SoundEnabled.Value());
+  EXPECT_EQ(Ui(s + "/Vibration/Sound/Icon").GetComponent<ImageView>()->GetSprite(), "sound_off");
+
+  Tap(s + "/SettingsButton");
+  RunFor(0.3);
+  for (auto& p : faded) EXPECT_EQ(Alpha(p), 0.0f) << p;
+  EXPECT_FALSE(Active(s + "/Vibration"));
+
+  // A whole win, count-up included, asks for pulses that never reach the device.
+  Haptics& haptics = W().GetServices().GetHaptics();
+  haptics.ClearRecords();
+  TouchToStart();
+  ASSERT_TRUE(FrameUntil([&] { return endedAt >= 0; }));
+  RunFor(4.0);
+  ASSERT_FALSE(haptics.Records().empty());
+  for (auto& r : haptics.Records()) EXPECT_FALSE(r.played);
+}
