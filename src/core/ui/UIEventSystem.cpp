@@ -56,11 +56,9 @@ bool Listening(const Component& c) {
 bool HandlesPointers(const SceneNode& node) {
   for (auto& c : node.Components()) {
     if (!Enabled(*c)) continue;
-    if (dynamic_cast<IPointerHandler*>(c.get())) {
-      if (Listening(*c)) return true;
-    } else if (dynamic_cast<ButtonView*>(c.get()) || dynamic_cast<TextInput*>(c.get())) {
-      return true;
-    }
+    // The engine's own widgets need no set-up: they take presses from the start.
+    if (dynamic_cast<ButtonView*>(c.get()) || dynamic_cast<TextInput*>(c.get())) return true;
+    if (dynamic_cast<IPointerHandler*>(c.get()) && Listening(*c)) return true;
   }
   return false;
 }

@@ -226,9 +226,11 @@ TEST_F(UIEventSystemTest, PointersReachAnElementOnlyAfterItsFirstFrame) {
   EXPECT_TRUE(log.empty());
   Tap({500, 100});
   EXPECT_EQ(log, (Log{"late.down@500,100", "late.up@500,100"}));
+}
 
 TEST_F(UIEventSystemTest, ButtonShowsItsPressedStateWhileHeld) {
   auto& button = Element("b", {0, 0}, {100, 100}).AddComponent<ButtonView>();
+  Frame();
   EXPECT_FALSE(button.IsPressed());
   EXPECT_EQ(button.Tint(), Color(1.0f));
   ui.PointerDown({50, 50});
