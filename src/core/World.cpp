@@ -11,6 +11,7 @@
 #include "core/camera/CameraRigSystem.h"
 #include "core/data/TypeRegistry.h"
 #include "core/input/Input.h"
+#include "core/physics/PhysicsWorld.h"
 #include "core/ui/UIEventSystem.h"
 #include "core/scene/SceneManager.h"
 #include "core/services/Services.h"
@@ -37,6 +38,8 @@ World::World(WorldConfig config)
   scenes_ = std::make_unique<SceneManager>(*this);
   cameraRigs_ = std::make_unique<CameraRigSystem>(*this);
   AddPhaseHook(FramePhase::CameraRig, [this] { cameraRigs_->Update(); });
+  physics_ = std::make_unique<PhysicsWorld>(*this);
+  AddPhaseHook(FramePhase::Physics, [this] { physics_->Step(time_.FixedDeltaTime()); });
 }
 
 World::~World() {

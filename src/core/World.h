@@ -24,6 +24,7 @@ class Input;
 class UIEventSystem;
 class AnimationSystem;
 class CameraRigSystem;
+class PhysicsWorld;
 
 /// Points in the frame where engine systems (physics, UI, animation, camera rig, renderer,
 /// scene loading) plug in. Listed in frame order.
@@ -72,6 +73,9 @@ class World {
   /// frame replays it to the UI in its input phase and clears it at its end.
   Input& GetInput() { return *input_; }
   const Input& GetInput() const { return *input_; }
+  /// Colliders, rigid bodies, ray casts and contact events; stepped once per fixed step.
+  PhysicsWorld& Physics() { return *physics_; }
+  const PhysicsWorld& Physics() const { return *physics_; }
   /// Pointer routing to the UI elements of this world.
   UIEventSystem& GetUI() { return *ui_; }
   /// Camera rigs of this world, run in the camera-rig phase.
@@ -187,6 +191,7 @@ class World {
   std::unique_ptr<UIEventSystem> ui_;
   std::unique_ptr<AnimationSystem> animation_;
   std::unique_ptr<CameraRigSystem> cameraRigs_;
+  std::unique_ptr<PhysicsWorld> physics_;
   float screenScale_ = 1.0f;
   std::vector<std::unique_ptr<Scene>> scenes_list_;
   Scene* persistentScene_ = nullptr;

@@ -36,6 +36,29 @@ class TypeBuilder {
     return *this;
   }
 
+  /// Field as above whose decoded value must pass `check`: it returns "" when the value is
+  /// acceptable, else the message of the load error (e.g. "expected a size >= 0, got -1").
+  template <class F, class B, class Check>
+    requires std::is_invocable_r_v<std::string, Check, const F&>
+  TypeBuilder& Field(std::string name, F B::*member, Check check) {
+    static_assert(std::is_base_of_v<B, T>, "the member must belong to T or a base of T");
+    info_.AddField(FieldInfo{std::move(name), [member, check](Component& c, const nlohmann::json& j,
+                                                              const FieldContext& ctx,
+                                                              FieldError& err) {
+                               F value = static_cast<T&>(c).*member;
+                               if (!FieldCodec<F>::Decode(j, value, ctx, err)) return false;
+                               std::string problem = check(value);
+                               if (!problem.empty()) {
+                                 err.message = std::move(problem);
+                                 return false;
+                               }
+                               B& obj = static_cast<T&>(c);
+                               obj.*member = std::move(value);
+                               return true;
+                             }});
+    return *this;
+  }
+
   /// Names of an enum's values for JSON texts (integers are accepted as well).
   template <class E>
   TypeBuilder& Enum(std::vector<std::pair<std::string, E>> names) {

@@ -1,0 +1,47 @@
+#include "core/physics/MeshCollider.h"
+
+#include "core/SceneNode.h"
+#include "core/data/TypeBuilder.h"
+#include "core/render/Mesh.h"
+#include "core/render/Renderer.h"
+
+void MeshCollider::SetConvex(bool c) {
+  if (c == convex) return;
+  convex = c;
+  ShapeChanged();
+}
+
+void MeshCollider::SetMesh(std::shared_ptr<const Mesh> m) {
+  own_ = std::move(m);
+  ShapeChanged();
+}
+
+std::shared_ptr<const Mesh> MeshCollider::SharedMesh() const {
+  if (own_) return own_;
+  if (mesh.kind != MeshKind::None) {
+    if (!built_) built_ = mesh.Build();
+    return built_;
+  }
+  if (auto* r = Node().GetComponent<Renderer>()) return r->SharedMesh();
+  return nullptr;
+}
+
+std::uint64_t MeshCollider::MeshRevision() const {
+  std::uint64_t rev = ShapeRevision();
+  if (!own_ && mesh.kind == MeshKind::None)
+    if (auto* r = Node().GetComponent<Renderer>())
+      rev += r->MeshRevision() * 0x9E3779B97F4A7C15ull;  // follows the renderer's edits
+  return rev;
+}
+
+ColliderShape MeshCollider::Shape() const {
+  ColliderShape s;
+  s.kind = convex ? ColliderShape::Kind::ConvexMesh : ColliderShape::Kind::TriangleMesh;
+  s.mesh = SharedMesh();
+  s.center = center;
+  return s;
+}
+
+void MeshCollider::Describe(TypeBuilder<MeshCollider>& b) {
+  b.Inherit<Collider>().Field("convex", &MeshCollider::convex).Field("mesh", &MeshCollider::mesh);
+}

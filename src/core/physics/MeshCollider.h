@@ -1,0 +1,37 @@
+#pragma once
+#include <memory>
+
+#include "core/Ref.h"
+#include "core/physics/Collider.h"
+#include "core/render/MeshSpec.h"
+
+struct Mesh;
+class Renderer;
+
+/// Collider made from a triangle mesh: a convex hull of its vertices (`convex`, required for
+/// nodes with a dynamic `RigidBody`), or the triangles themselves for static geometry. The
+/// mesh is, in this order: the one given by `SetMesh`, the procedural "mesh" of scene data, or
+/// the mesh of the `Renderer` on the same node (followed when that renderer's mesh changes).
+class MeshCollider : public Collider {
+ public:
+  /// Convex hull instead of the exact triangles.
+  bool Convex() const { return convex; }
+  void SetConvex(bool c);
+  /// Uses this mesh (shared, not copied); nullptr goes back to the procedural or renderer mesh.
+  void SetMesh(std::shared_ptr<const Mesh> mesh);
+  /// The mesh in use now, or nullptr when there is none.
+  std::shared_ptr<const Mesh> SharedMesh() const;
+  /// Call after changing the mesh given by `SetMesh` in place.
+  void MeshChanged() { ShapeChanged(); }
+  ColliderShape Shape() const override;
+  /// Counter that also moves when the followed renderer's mesh changes.
+  std::uint64_t MeshRevision() const;
+  /// Scene-data fields: the shared ones plus "convex" and "mesh" (a procedural mesh).
+  static void Describe(TypeBuilder<MeshCollider>& b);
+
+ private:
+  bool convex = false;
+  MeshSpec mesh;
+  std::shared_ptr<const Mesh> own_;
+  mutable std::shared_ptr<const Mesh> built_;  // from `mesh`, made on first use
+};

@@ -1,0 +1,672 @@
+#include "core/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/SceneNode.h"
+#include "core/World.h"
+#include "core/physics/Collider.h"
+#include "core/physics/Collision.h"
+#include "core/physics/MeshCollider.h"
+#include "core/physics/RigidBody.h"
+#include "core/render/Mesh.h"
+
+namespace {
+constexpr float kMaxRayLength = 1.0e5f;
+// A manifold point counts as touching up to this separation; Bullet keeps points a little
+// beyond contact, and those must not start an overlap.
+constexpr float kTouchDistance = 1.0e-4f;
+constexpr float kDefaultMargin = 0.04f;
+constexpr float kMeshMargin = 0.005f;
+
+btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+float MaxAbs(const Vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+
+std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+  if (a > b) std::swap(a, b);
+  return (static_cast<std::uint64_t>(a) << 32) | b;
+}
+}  // namespace
+
+/// Engine state of one attached collider.
+struct PhysicsBody {
+  Collider* collider = nullptr;  // valid while attached: the collider detaches before it dies
+  std::uint32_t serial = 0;
+  std::size_t index = 0;
+  std::unique_ptr<btStridingMeshInterface> meshData;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;
+  btRigidBody* rigid = nullptr;  // same object as `object` when it is a rigid body
+  Ref<RigidBody> rb;
+  bool dynamic = false;
+  bool trigger = false;
+  bool dirty = true;
+  int layer = 0;
+  std::uint64_t shapeRevision = 0;
+  std::uint64_t rbRevision = 0;
+  Vec3 scale{1.0f};
+  Vec3 offset{0.0f};  // shape centre from the node origin, scaled, in node axes
+  // Last pose written to or read from the node (dynamic bodies: to detect teleports).
+  Vec3 nodePos{0.0f};
+  Quat nodeRot{1.0f, 0.0f, 0.0f, 0.0f};
+  btVector3 delta{0, 0, 0};  // motion of this step (kinematic colliders)
+  bool moved = false;
+  btTransform previous;
+};
+
+struct PhysicsWorld::Impl {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<std::unique_ptr<PhysicsBody>> bodies;
+  std::uint32_t nextSerial = 1;
+  std::unordered_set<std::uint64_t> touching;  // pairs touching after the previous step
+
+  struct Contact {
+    PhysicsBody* a;
+    PhysicsBody* b;
+    Vec3 point;
+    Vec3 normalOnB;
+  };
+  std::vector<Contact> contacts;                 // reused between steps
+  std::unordered_set<std::uint64_t> current;     // reused between steps
+};
+
+namespace {
+/// Every hit of one convex sweep, skipping the mover, colliders moving with it, and pairs the
+/// layer matrix keeps apart.
+struct SweepHits : btCollisionWorld::ConvexResultCallback {
+  const PhysicsBody* self = nullptr;
+  bool solidOnly = false;
+  std::uint32_t queryMask = 0xFFFFFFFFu;
+  struct Hit {
+    PhysicsBody* body;
+    float fraction;
+    Vec3 point;
+    Vec3 normal;
+  };
+  std::vector<Hit> hits;
+  bool closestOnly = false;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ConvexResultCallback::needsCollision(proxy)) return false;
+    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    auto* other = static_cast<PhysicsBody*>(obj->getUserPointer());
+    if (!other || other == self) return false;
+    if ((queryMask & (1u << static_cast<unsigned>(other->layer))) == 0) return false;
+    if (solidOnly && other->trigger) return false;
+    // Colliders carried along by the same motion cannot pass through each other.
+    if (self && !solidOnly && other->moved && (other->delta - self->delta).length2() < 1e-8f) return false;
+    return true;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+    auto* other = static_cast<PhysicsBody*>(const_cast<btCollisionObject*>(r.m_hitCollisionObject)->getUserPointer());
+    btVector3 n = r.m_hitNormalLocal;
+    if (!normalInWorld) n = r.m_hitCollisionObject->getWorldTransform().getBasis() * n;
+    hits.push_back({other, static_cast<float>(r.m_hitFraction), FromBt(r.m_hitPointLocal), FromBt(n)});
+    if (closestOnly) {
+      m_closestHitFraction = r.m_hitFraction;
+      return r.m_hitFraction;
+    }
+    return m_closestHitFraction;  // keep looking: every thin object crossed counts
+  }
+};
+
+struct LayerRay : btCollisionWorld::AllHitsRayResultCallback {
+  LayerRay(const btVector3& from, const btVector3& to) : AllHitsRayResultCallback(from, to) {}
+  std::uint32_t mask = 0xFFFFFFFFu;
+  bool triggers = true;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    auto* b = static_cast<PhysicsBody*>(obj->getUserPointer());
+    if (!b) return false;
+    // Only the query's layers decide; the colliders' own masks play no part in ray casts.
+    if ((mask & (1u << static_cast<unsigned>(b->layer))) == 0) return false;
+    return triggers || !b->trigger;
+  }
+};
+
+struct OverlapCollect : btCollisionWorld::ContactResultCallback {
+  std::uint32_t mask = 0xFFFFFFFFu;
+  bool triggers = true;
+  std::vector<Collider*> found;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    auto* b = static_cast<PhysicsBody*>(obj->getUserPointer());
+    if (!b) return false;
+    if ((mask & (1u << static_cast<unsigned>(b->layer))) == 0) return false;
+    return triggers || !b->trigger;
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    if (cp.getDistance() > kTouchDistance) return 0;
+    for (const btCollisionObjectWrapper* w : {w0, w1}) {
+      auto* b = static_cast<PhysicsBody*>(w->getCollisionObject()->getUserPointer());
+      if (b && std::find(found.begin(), found.end(), b->collider) == found.end())
+        found.push_back(b->collider);
+    }
+    return 0;
+  }
+};
+
+std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s, const Vec3& scale,
+                                             std::unique_ptr<btStridingMeshInterface>& meshData) {
+  const Vec3 a = glm::abs(scale);
+  switch (s.kind) {
+    case ColliderShape::Kind::Box: {
+      const Vec3 h = glm::max(glm::abs(s.halfExtents) * a, Vec3(1e-4f));
+      const float margin = std::min(kDefaultMargin, 0.5f * std::min({h.x, h.y, h.z}));
+      auto box = std::make_unique<btBoxShape>(ToBt(h));
+      box->setMargin(margin);  // keeps the outer size exact for thin boxes too
+      return box;
+    }
+    case ColliderShape::Kind::Sphere:
+      return std::make_unique<btSphereShape>(std::max(1e-4f, std::abs(s.radius) * MaxAbs(a)));
+    case ColliderShape::Kind::Capsule: {
+      const int axis = std::clamp(s.axis, 0, 2);
+      float across = 0;
+      for (int i = 0; i < 3; ++i)
+        if (i != axis) across = std::max(across, a[i]);
+      const float r = std::max(1e-4f, std::abs(s.radius) * across);
+      const float cyl = std::max(0.0f, std::abs(s.height) * a[axis] - 2 * r);
+      if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cyl);
+      if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cyl);
+      return std::make_unique<btCapsuleShape>(r, cyl);
+    }
+    case ColliderShape::Kind::ConvexMesh: {
+      if (!s.mesh || s.mesh->positions.empty()) return nullptr;
+      auto hull = std::make_unique<btConvexHullShape>();
+      for (const Vec3& p : s.mesh->positions) hull->addPoint(ToBt(p * scale), false);
+      hull->recalcLocalAabb();
+      if (s.mesh->positions.size() > 64) hull->optimizeConvexHull();
+      hull->setMargin(kMeshMargin);
+      return hull;
+    }
+    case ColliderShape::Kind::TriangleMesh: {
+      if (!s.mesh || s.mesh->TriangleCount() == 0) return nullptr;
+      auto tm = std::make_unique<btTriangleMesh>(true, false);
+      const auto& p = s.mesh->positions;
+      const auto& idx = s.mesh->indices;
+      for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+        if (idx[i] >= p.size() || idx[i + 1] >= p.size() || idx[i + 2] >= p.size()) continue;
+        tm->addTriangle(ToBt(p[idx[i]] * scale), ToBt(p[idx[i + 1]] * scale),
+                        ToBt(p[idx[i + 2]] * scale), false);
+      }
+      if (tm->getNumTriangles() == 0) return nullptr;
+      auto shape = std::make_unique<btBvhTriangleMeshShape>(tm.get(), true);
+      shape->setMargin(kMeshMargin);
+      meshData = std::move(tm);
+      return shape;
+    }
+  }
+  return nullptr;
+}
+
+/// Depth of a convex shape along a unit direction (its extent from back to front).
+float DepthAlong(const btCollisionShape& shape, const btTransform& t, const btVector3& dir) {
+  if (!shape.isConvex()) return 0;
+  const auto& convex = static_cast<const btConvexShape&>(shape);
+  const btVector3 local = dir * t.getBasis();
+  const btVector3 front = convex.localGetSupportingVertex(local);
+  const btVector3 back = convex.localGetSupportingVertex(-local);
+  return static_cast<float>((front - back).dot(local));
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
+  for (auto& row : layerMatrix_) row = 0xFFFFFFFFu;
+  impl_->world.setGravity(ToBt(gravity_));
+  // Static colliders moved by their nodes get their boxes refreshed one by one in Sync.
+  impl_->world.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (auto& b : impl_->bodies) {
+    if (b->object) impl_->world.removeCollisionObject(b->object.get());
+    b->collider->physics_ = nullptr;
+    b->collider->body_ = nullptr;
+  }
+  impl_->bodies.clear();
+}
+
+void PhysicsWorld::SetGravity(const Vec3& g) {
+  gravity_ = g;
+  impl_->world.setGravity(ToBt(g));
+  for (auto& b : impl_->bodies)
+    if (b->rigid && b->dynamic && b->rb && b->rb->UseGravity()) b->rigid->setGravity(ToBt(g));
+}
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return;
+  const auto bitA = 1u << static_cast<unsigned>(a), bitB = 1u << static_cast<unsigned>(b);
+  if (collide) {
+    layerMatrix_[a] |= bitB;
+    layerMatrix_[b] |= bitA;
+  } else {
+    layerMatrix_[a] &= ~bitB;
+    layerMatrix_[b] &= ~bitA;
+  }
+  for (auto& body : impl_->bodies) body->dirty = true;  // new broadphase masks
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+  return (layerMatrix_[a] & (1u << static_cast<unsigned>(b))) != 0;
+}
+
+void PhysicsWorld::Attach(Collider& c) {
+  if (c.body_) return;
+  auto body = std::make_unique<PhysicsBody>();
+  body->collider = &c;
+  body->serial = impl_->nextSerial++;
+  body->index = impl_->bodies.size();
+  c.body_ = body.get();
+  c.physics_ = this;
+  impl_->bodies.push_back(std::move(body));
+}
+
+void PhysicsWorld::Detach(Collider& c) {
+  PhysicsBody* b = c.body_;
+  if (!b) return;
+  if (b->object) impl_->world.removeCollisionObject(b->object.get());
+  const std::size_t i = b->index;
+  auto& list = impl_->bodies;
+  if (i + 1 != list.size()) {
+    std::swap(list[i], list.back());
+    list[i]->index = i;
+  }
+  list.pop_back();  // frees b
+  c.body_ = nullptr;
+  c.physics_ = nullptr;
+}
+
+void PhysicsWorld::BodyChanged(RigidBody& rb) {
+  for (auto& c : rb.Node().Components())
+    if (auto* col = dynamic_cast<Collider*>(c.get()))
+      if (col->body_) col->body_->dirty = true;
+}
+
+PhysicsBody* PhysicsWorld::BodyOf(const RigidBody& rb) const {
+  auto* col = rb.Node().GetComponent<Collider>();
+  if (!col || !col->body_ || !col->body_->rigid || col->body_->rb.Get() != &rb) return nullptr;
+  return col->body_;
+}
+
+Vec3 PhysicsWorld::VelocityOf(const PhysicsBody& b) const {
+  return b.rigid ? FromBt(b.rigid->getLinearVelocity()) : Vec3(0.0f);
+}
+void PhysicsWorld::SetVelocityOf(PhysicsBody& b, const Vec3& v) {
+  if (!b.rigid) return;
+  b.rigid->setLinearVelocity(ToBt(v));
+  b.rigid->activate(true);
+}
+Vec3 PhysicsWorld::AngularVelocityOf(const PhysicsBody& b) const {
+  return b.rigid ? FromBt(b.rigid->getAngularVelocity()) : Vec3(0.0f);
+}
+void PhysicsWorld::SetAngularVelocityOf(PhysicsBody& b, const Vec3& w) {
+  if (!b.rigid) return;
+  b.rigid->setAngularVelocity(ToBt(w));
+  b.rigid->activate(true);
+}
+void PhysicsWorld::ApplyImpulse(PhysicsBody& b, const Vec3& impulse) {
+  if (!b.rigid || !b.dynamic) return;
+  b.rigid->applyCentralImpulse(ToBt(impulse));
+  b.rigid->activate(true);
+}
+void PhysicsWorld::ApplyForce(PhysicsBody& b, const Vec3& force) {
+  if (!b.rigid || !b.dynamic) return;
+  b.rigid->applyCentralForce(ToBt(force));
+  b.rigid->activate(true);
+}
+
+Bounds PhysicsWorld::BoundsOf(const PhysicsBody& b) const {
+  if (!b.object) return Bounds::Empty();
+  btVector3 lo, hi;
+  b.shape->getAabb(b.object->getWorldTransform(), lo, hi);
+  return Bounds{FromBt(lo), FromBt(hi)};
+}
+
+// Builds (or rebuilds) the engine object of a body from its collider, node and rigid body.
+void PhysicsWorld::Rebuild(PhysicsBody& b, const Vec3& scale) {
+  Impl& impl = *impl_;
+  const std::uint32_t* layerMatrix = layerMatrix_;
+  const Vec3 gravity = gravity_;
+  Collider& c = *b.collider;
+  SceneNode& node = c.Node();
+  if (b.object) impl.world.removeCollisionObject(b.object.get());
+  b.object.reset();
+  b.rigid = nullptr;
+  b.shape.reset();
+  b.meshData.reset();
+  b.dirty = false;
+  b.shapeRevision = c.ShapeRevision();
+  if (auto* mc = dynamic_cast<MeshCollider*>(&c)) b.shapeRevision = mc->MeshRevision();
+  b.scale = scale;
+  b.layer = std::clamp(node.Layer(), 0, 31);
+  b.trigger = c.IsTrigger();
+
+  // The body drives only the first collider of its node.
+  RigidBody* rb = node.GetComponent<RigidBody>();
+  if (rb && (!rb->IsActiveAndEnabled() || node.GetComponent<Collider>() != &c)) rb = nullptr;
+  b.rb = Ref<RigidBody>(rb);
+  b.rbRevision = rb ? rb->revision_ : 0;
+
+  ColliderShape shape = c.Shape();
+  if (rb && rb->mass > 0 && !rb->isKinematic && shape.kind == ColliderShape::Kind::TriangleMesh)
+    shape.kind = ColliderShape::Kind::ConvexMesh;  // a moving body needs a convex shape
+  b.shape = BuildShape(shape, scale, b.meshData);
+  b.offset = shape.center * scale;
+  if (!b.shape) return;  // nothing to collide with (e.g. an empty mesh)
+
+  const Vec3 pos = node.Position();
+  const Quat rot = node.Rotation();
+  btTransform t(ToBt(rot), ToBt(pos + rot * b.offset));
+  b.nodePos = pos;
+  b.nodeRot = rot;
+  b.previous = t;
+  b.moved = false;
+
+  const bool dynamic = rb && rb->mass > 0 && !rb->isKinematic;
+  b.dynamic = dynamic;
+  if (rb) {
+    btVector3 inertia(0, 0, 0);
+    const float mass = dynamic ? rb->mass : 0.0f;
+    if (dynamic) b.shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.shape.get(), inertia);
+    info.m_startWorldTransform = t;
+    info.m_linearDamping = std::clamp(rb->drag, 0.0f, 1.0f);
+    auto body = std::make_unique<btRigidBody>(info);
+    b.rigid = body.get();
+    b.object = std::move(body);
+  } else {
+    b.object = std::make_unique<btCollisionObject>();
+    b.object->setCollisionShape(b.shape.get());
+    b.object->setWorldTransform(t);
+  }
+  btCollisionObject& o = *b.object;
+  o.setUserPointer(&b);
+  int flags = o.getCollisionFlags();
+  if (!dynamic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  o.setCollisionFlags(flags);
+  if (!dynamic) o.setActivationState(DISABLE_DEACTIVATION);
+
+  const int group = static_cast<int>(1u << static_cast<unsigned>(b.layer));
+  const int mask = static_cast<int>(layerMatrix[b.layer]);
+  if (b.rigid) {
+    impl.world.addRigidBody(b.rigid, group, mask);
+    if (dynamic) {
+      if (!rb->useGravity) {
+        b.rigid->setFlags(b.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        b.rigid->setGravity(btVector3(0, 0, 0));
+      } else {
+        b.rigid->setGravity(ToBt(gravity));
+      }
+      if (rb->velocitySet_) b.rigid->setLinearVelocity(ToBt(rb->velocity_));
+      if (rb->angularSet_) b.rigid->setAngularVelocity(ToBt(rb->angularVelocity_));
+      if (rb->pendingImpulse_ != Vec3(0.0f)) b.rigid->applyCentralImpulse(ToBt(rb->pendingImpulse_));
+      if (rb->pendingForce_ != Vec3(0.0f)) b.rigid->applyCentralForce(ToBt(rb->pendingForce_));
+    }
+    rb->velocitySet_ = rb->angularSet_ = false;
+    rb->pendingImpulse_ = rb->pendingForce_ = Vec3(0.0f);
+  } else {
+    impl.world.addCollisionObject(&o, group, mask);
+  }
+}
+
+void PhysicsWorld::Step(float dt) {
+  Impl& I = *impl_;
+  stats_ = {};
+  // 1. Nodes to engine.
+  std::vector<PhysicsBody*> moved;
+  for (auto& up : I.bodies) {
+    PhysicsBody& b = *up;
+    Collider& c = *b.collider;
+    SceneNode& node = c.Node();
+    const Vec3 scale = node.LossyScale();
+    b.moved = false;
+    b.delta = btVector3(0, 0, 0);
+    std::uint64_t rev = c.ShapeRevision();
+    if (auto* mc = dynamic_cast<MeshCollider*>(&c)) rev = mc->MeshRevision();
+    RigidBody* rb = b.rb.Get();
+    const bool rbGone = b.rb.Life() && !rb;
+    if (b.dirty || rbGone || rev != b.shapeRevision || b.scale != scale ||
+        b.layer != node.Layer() || b.trigger != c.IsTrigger() ||
+        (rb && rb->revision_ != b.rbRevision)) {
+      Rebuild(b, scale);
+      continue;
+    }
+    if (!b.object) continue;
+    const Vec3 pos = node.Position();
+    const Quat rot = node.Rotation();
+    if (pos == b.nodePos && rot == b.nodeRot) continue;
+    btTransform t(ToBt(rot), ToBt(pos + rot * b.offset));
+    b.nodePos = pos;
+    b.nodeRot = rot;
+    if (b.dynamic) {  // moved by code: teleport
+      b.rigid->setWorldTransform(t);
+      b.rigid->setInterpolationWorldTransform(t);
+      b.rigid->activate(true);
+      continue;
+    }
+    b.previous = b.object->getWorldTransform();
+    b.delta = t.getOrigin() - b.previous.getOrigin();
+    b.moved = true;
+    b.object->setWorldTransform(t);
+    I.world.updateSingleAabb(b.object.get());
+    moved.push_back(&b);
+  }
+  stats_.bodies = I.bodies.size();
+
+  // 2. Simulation and contacts at the new poses.
+  I.world.stepSimulation(dt, 0);
+
+  I.contacts.clear();
+  I.current.clear();
+  const int manifolds = I.dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* m = I.dispatcher.getManifoldByIndexInternal(i);
+    const int n = m->getNumContacts();
+    for (int k = 0; k < n; ++k) {
+      const btManifoldPoint& p = m->getContactPoint(k);
+      if (p.getDistance() > kTouchDistance) continue;
+      auto* a = static_cast<PhysicsBody*>(m->getBody0()->getUserPointer());
+      auto* b = static_cast<PhysicsBody*>(m->getBody1()->getUserPointer());
+      if (!a || !b) break;
+      if (I.current.insert(PairKey(a->serial, b->serial)).second)
+        I.contacts.push_back({a, b, FromBt(p.getPositionWorldOnB()), FromBt(p.m_normalWorldOnB)});
+      break;
+    }
+  }
+
+  // 3. Sweeps: a collider that moved farther than its own depth along the motion could have
+  // stepped over a thin object; every object its shape crossed counts as touched this step.
+  for (PhysicsBody* b : moved) {
+    const btScalar dist = b->delta.length();
+    if (dist < 1e-6f || !b->shape->isConvex()) continue;
+    const btVector3 dir = b->delta / dist;
+    const btTransform& to = b->object->getWorldTransform();
+    if (dist <= DepthAlong(*b->shape, to, dir)) continue;
+    ++stats_.sweeps;
+    btTransform from = to;
+    from.setOrigin(b->previous.getOrigin());
+    SweepHits hits;
+    hits.self = b;
+    hits.m_collisionFilterGroup = b->object->getBroadphaseHandle()->m_collisionFilterGroup;
+    hits.m_collisionFilterMask = b->object->getBroadphaseHandle()->m_collisionFilterMask;
+    I.world.convexSweepTest(static_cast<const btConvexShape*>(b->shape.get()), from, to, hits, 0);
+    std::stable_sort(hits.hits.begin(), hits.hits.end(),
+                     [](const auto& x, const auto& y) { return x.fraction < y.fraction; });
+    for (auto& h : hits.hits) {
+      if (!h.body) continue;
+      if (I.current.insert(PairKey(b->serial, h.body->serial)).second)
+        I.contacts.push_back({b, h.body, h.point, h.normal});
+    }
+  }
+
+  // 4. Dynamic bodies to their nodes.
+  for (auto& up : I.bodies) {
+    PhysicsBody& b = *up;
+    if (!b.dynamic || !b.rigid) continue;
+    const btTransform& t = b.rigid->getWorldTransform();
+    const Quat rot = FromBt(t.getRotation());
+    const Vec3 pos = FromBt(t.getOrigin()) - rot * b.offset;
+    SceneNode& node = b.collider->Node();
+    node.SetPosition(pos);
+    node.SetRotation(rot);
+    b.nodePos = node.Position();
+    b.nodeRot = node.Rotation();
+  }
+
+  // 5. Pairs that began this step, handed out after the engine is done.
+  struct Began {
+    Ref<Collider> a, b;
+    Ref<RigidBody> rbA, rbB;
+    Vec3 point, normalOnB, velA, velB;
+  };
+  std::vector<Began> began;
+  for (auto& c : I.contacts) {
+    const std::uint64_t key = PairKey(c.a->serial, c.b->serial);
+    if (I.touching.count(key)) continue;
+    began.push_back({Ref<Collider>(c.a->collider), Ref<Collider>(c.b->collider), c.a->rb, c.b->rb,
+                     c.point, c.normalOnB, VelocityOf(*c.a), VelocityOf(*c.b)});
+  }
+  std::swap(I.touching, I.current);
+  stats_.touchingPairs = I.touching.size();
+
+  auto behavioursOf = [](SceneNode& n) {
+    std::vector<Ref<Behaviour>> out;
+    for (auto& comp : n.Components())
+      if (auto* beh = dynamic_cast<Behaviour*>(comp.get())) out.emplace_back(beh);
+    return out;
+  };
+  for (auto& e : began) {
+    Collider* a = e.a.Get();
+    Collider* b = e.b.Get();
+    if (!a || !b) continue;
+    const bool trigger = a->IsTrigger() || b->IsTrigger();
+    for (int side = 0; side < 2; ++side) {
+      Collider* self = (side == 0 ? e.a : e.b).Get();
+      Collider* other = (side == 0 ? e.b : e.a).Get();
+      if (!self || !other) break;
+      const Ref<Collider> otherRef(other);
+      if (trigger) {
+        for (auto& beh : behavioursOf(self->Node())) {
+          if (!otherRef) break;
+          if (Behaviour* h = beh.Get(); h && h->IsActiveAndEnabled()) {
+            h->OnTriggerEnter(*other);
+            ++stats_.events;
+          }
+        }
+        if (Collider* s = (side == 0 ? e.a : e.b).Get(); s && otherRef) s->onTriggerEnter.Invoke(*other);
+      } else {
+        Collision col;
+        col.collider = other;
+        col.node = &other->Node();
+        col.rigidbody = (side == 0 ? e.rbB : e.rbA).Get();
+        col.thisCollider = self;
+        col.point = e.point;
+        col.normal = side == 0 ? e.normalOnB : -e.normalOnB;  // Bullet: on B, toward A
+        col.relativeVelocity = side == 0 ? e.velB - e.velA : e.velA - e.velB;
+        for (auto& beh : behavioursOf(self->Node())) {
+          if (!otherRef) break;
+          if (Behaviour* h = beh.Get(); h && h->IsActiveAndEnabled()) {
+            h->OnCollisionEnter(col);
+            ++stats_.events;
+          }
+        }
+        if (Collider* s = (side == 0 ? e.a : e.b).Get(); s && otherRef) s->onCollisionEnter.Invoke(col);
+      }
+    }
+  }
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                           float maxDistance, LayerMask mask, TriggerInteraction triggers) {
+  auto all = RaycastAll(origin, direction, maxDistance, mask, triggers);
+  if (all.empty()) return false;
+  hit = all.front();
+  return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction,
+                                                 float maxDistance, LayerMask mask,
+                                                 TriggerInteraction triggers) {
+  std::vector<RaycastHit> out;
+  const float len = glm::length(direction);
+  if (!(len > 1e-12f) || mask.value == 0 || !(maxDistance > 0)) return out;
+  const Vec3 dir = direction / len;
+  const float reach = std::min(maxDistance, kMaxRayLength);
+  const btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
+  LayerRay ray(from, to);
+  ray.mask = mask.value;
+  ray.triggers = triggers == TriggerInteraction::Collide;
+  impl_->world.rayTest(from, to, ray);
+  for (int i = 0; i < ray.m_collisionObjects.size(); ++i) {
+    auto* b = static_cast<PhysicsBody*>(ray.m_collisionObjects[i]->getUserPointer());
+    if (!b) continue;
+    RaycastHit h;
+    h.collider = b->collider;
+    h.point = FromBt(ray.m_hitPointWorld[i]);
+    h.normal = FromBt(ray.m_hitNormalWorld[i]);
+    h.distance = static_cast<float>(ray.m_hitFractions[i]) * reach;
+    out.push_back(h);
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
+  // A triangle mesh reports each triangle crossed; keep one hit per collider.
+  std::vector<RaycastHit> unique;
+  for (auto& h : out)
+    if (std::none_of(unique.begin(), unique.end(), [&](auto& u) { return u.collider == h.collider; }))
+      unique.push_back(h);
+  return unique;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius,
+                                                   LayerMask mask, TriggerInteraction triggers) {
+  btSphereShape sphere(std::max(1e-4f, radius));
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  OverlapCollect cb;
+  cb.mask = mask.value;
+  cb.triggers = triggers == TriggerInteraction::Collide;
+  impl_->world.contactTest(&probe, cb);
+  return cb.found;
+}
+
+bool PhysicsWorld::SweepCollider(Collider& c, const Vec3& from, const Quat& rotation,
+                                 const Vec3& motion, LayerMask mask, RaycastHit& hit,
+                                 Vec3& hitNormal) {
+  PhysicsBody* b = c.body_;
+  if (!b || !b->shape || !b->shape->isConvex() || glm::length(motion) < 1e-7f) return false;
+  const btTransform t0(ToBt(rotation), ToBt(from + rotation * b->offset));
+  btTransform t1 = t0;
+  t1.setOrigin(t0.getOrigin() + ToBt(motion));
+  SweepHits hits;
+  hits.self = b;
+  hits.solidOnly = true;
+  hits.closestOnly = true;
+  hits.queryMask = mask.value;
+  hits.m_collisionFilterGroup = b->object->getBroadphaseHandle()->m_collisionFilterGroup;
+  hits.m_collisionFilterMask = -1;
+  impl_->world.convexSweepTest(static_cast<const btConvexShape*>(b->shape.get()), t0, t1, hits, 0);
+  if (hits.hits.empty()) return false;
+  auto best = std::min_element(hits.hits.begin(), hits.hits.end(),
+                               [](auto& x, auto& y) { return x.fraction < y.fraction; });
+  hit.collider = best->body->collider;
+  hit.point = best->point;
+  hit.normal = best->normal;
+  hit.distance = best->fraction * glm::length(motion);
+  hitNormal = best->normal;
+  return true;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+class TypeRegistry;
+
+/// Registers the rendering-model components for scene data: "Renderer", "SkinnedMesh",
+/// "TrailEffect", "ParticleEffect", "ColorChangeState".
+void RegisterRenderTypes(TypeRegistry& types);

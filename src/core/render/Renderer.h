@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "core/Behaviour.h"
+#include "core/Math.h"
+#include "core/render/Bounds.h"
+#include "core/render/Mesh.h"
+#include "core/render/MeshSpec.h"
+
+template <class T>
+class TypeBuilder;
+
+/// Draws a mesh at its node with a colour of its own (the material colour of this renderer
+/// only). The mesh is shared: several renderers and mesh colliders may hold the same one.
+/// Whoever changes the mesh calls `MeshChanged` (or `SetMesh`), which moves `MeshRevision`,
+/// so a GPU renderer knows to upload it again.
+class Renderer : public Behaviour {
+ public:
+  /// The mesh drawn, or nullptr. Built from the procedural "mesh" of scene data on first use.
+  const std::shared_ptr<Mesh>& SharedMesh() const;
+  /// Replaces the mesh (nullptr: draw nothing).
+  void SetMesh(std::shared_ptr<Mesh> mesh);
+  /// Tells users of the mesh that it was edited in place.
+  void MeshChanged() { ++meshRevision_; }
+  /// Moves whenever the mesh is replaced or edited.
+  std::uint64_t MeshRevision() const { return meshRevision_; }
+  /// Own material colour (RGBA 0..1).
+  const Color& GetColor() const { return color; }
+  void SetColor(const Color& c) { color = c; }
+  /// World-space box around the mesh as the node places it now (empty box without a mesh).
+  Bounds WorldBounds() const;
+  /// Mesh-space box around the mesh.
+  Bounds LocalBounds() const;
+  /// Whether the renderer draws at all right now (enabled, node active, has a mesh).
+  bool IsVisible() const;
+
+  /// Scene-data fields: "mesh" (a procedural mesh), "color".
+  static void Describe(TypeBuilder<Renderer>& b);
+
+ protected:
+  MeshSpec mesh;
+  Color color{1.0f, 1.0f, 1.0f, 1.0f};
+
+ private:
+  mutable std::shared_ptr<Mesh> mesh_;
+  mutable bool built_ = false;
+  std::uint64_t meshRevision_ = 1;
+  mutable std::uint64_t boundsRevision_ = 0;
+  mutable Bounds localBounds_;
+  mutable const Mesh* boundsMesh_ = nullptr;
+};

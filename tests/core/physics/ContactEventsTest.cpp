@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/physics/BoxCollider.h"
+#include "core/physics/PhysicsWorld.h"
+#include "core/physics/RigidBody.h"
+#include "core/physics/SphereCollider.h"
+#include "support/ContactLogger.h"
+#include "support/WorldFixture.h"
+
+namespace {
+class ContactEventsTest : public WorldFixture {
+ protected:
+  SceneNode& Box(const std::string& name, Vec3 pos, Vec3 size, bool trigger) {
+    SceneNode& n = Node(name);
+    n.SetPosition(pos);
+    auto& box = n.AddComponent<BoxCollider>();
+    box.SetSize(size);
+    box.SetTrigger(trigger);
+    n.AddComponent<ContactLogger>(&log);
+    return n;
+  }
+  long Count(const std::string& line) const { return std::count(log.begin(), log.end(), line); }
+};
+}  // namespace
+
+TEST_F(ContactEventsTest, TriggerEnterReachesBothNodesOncePerPair) {
+  SceneNode& mover = Box("mover", {0, 0, -3}, {1, 1, 1}, false);
+  Box("gate", {0, 0, 0}, {2, 2, 0.5f}, true);
+  for (int i = 0; i < 60; ++i) {  // slowly through the gate and out again
+    mover.SetPosition(mover.Position() + Vec3(0, 0, 0.1f));
+    Frame();
+  }
+  EXPECT_EQ(Count("mover trigger gate"), 1);
+  EXPECT_EQ(Count("gate trigger mover"), 1);
+  EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(ContactEventsTest, OverlapThatEndsAndBeginsAgainEntersAgain) {
+  SceneNode& mover = Box("mover", {0, 0, 0}, {1, 1, 1}, true);
+  Box("pad", {0, 0, 0}, {1, 1, 1}, false);
+  Frame();
+  mover.SetPosition({0, 10, 0});
+  Frame(2);
+  mover.SetPosition({0, 0, 0});
+  Frame(2);
+  EXPECT_EQ(Count("mover trigger pad"), 2);
+  EXPECT_EQ(Count("pad trigger mover"), 2);
+}
+
+TEST_F(ContactEventsTest, SolidContactsBeginOnceAndCarryTheOtherBody) {
+  SceneNode& ground = Box("ground", {0, -0.5f, 0}, {10, 1, 10}, false);
+  SceneNode& crate = Box("crate", {0, 2, 0}, {1, 1, 1}, false);
+  crate.AddComponent<RigidBody>().SetMass(1);
+  Collision seen;
+  Ref<Collider> groundCol(ground.GetComponent<Collider>());
+  crate.GetComponent<Collider>()->onCollisionEnter.Subscribe([&](Collision& c) { seen = c; });
+  RunFor(2.0f);
+  EXPECT_EQ(Count("crate collision ground"), 1);
+  EXPECT_EQ(Count("ground collision crate"), 1);
+  EXPECT_EQ(seen.collider, groundCol.Get());
+  EXPECT_EQ(seen.rigidbody, nullptr);
+  EXPECT_GT(seen.normal.y, 0.9f);  // from the ground toward the crate
+  EXPECT_NEAR(crate.Position().y, 0.5f, 0.05f);  // came to rest on the ground
+}
+
+TEST_F(ContactEventsTest, DisabledBehavioursAndInactiveNodesHearNothing) {
+  SceneNode& a = Box("a", {0, 0, 0}, {1, 1, 1}, true);
+  SceneNode& b = Box("b", {5, 0, 0}, {1, 1, 1}, false);
+  b.GetComponent<ContactLogger>()->SetEnabled(false);
+  Frame();
+  b.SetPosition({0, 0, 0});
+  Frame();
+  EXPECT_EQ(Count("a trigger b"), 1);
+  EXPECT_EQ(Count("b trigger a"), 0);
+  a.SetActive(false);  // leaves the physics world
+  Frame();
+  EXPECT_EQ(world->Physics().Stats().bodies, 1u);
+}

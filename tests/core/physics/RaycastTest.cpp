@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "core/physics/BoxCollider.h"
+#include "core/physics/PhysicsWorld.h"
+#include "core/physics/SphereCollider.h"
+#include "support/WorldFixture.h"
+
+namespace {
+class RaycastTest : public WorldFixture {
+ protected:
+  Collider& Wall(const std::string& name, float z, int layer, bool trigger = false) {
+    SceneNode& n = Node(name);
+    n.SetPosition({0, 0, z});
+    n.SetLayer(layer);
+    auto& box = n.AddComponent<BoxCollider>();
+    box.SetSize({4, 4, 0.2f});
+    box.SetTrigger(trigger);
+    return box;
+  }
+};
+}  // namespace
+
+TEST_F(RaycastTest, LayerMaskPicksTheNearestColliderOnItsLayers) {
+  Collider& near = Wall("near", 2, 3);
+  Collider& far = Wall("far", 6, 8);
+  Frame();
+  auto& physics = world->Physics();
+  struct Case {
+    LayerMask mask;
+    Collider* want;
+  } cases[] = {{LayerMask::Everything(), &near},
+               {LayerMask::Of({8}), &far},
+               {LayerMask::Of({3, 8}), &near},
+               {LayerMask::Of({5}), nullptr},
+               {LayerMask{}, nullptr}};
+  for (const auto& c : cases) {
+    RaycastHit hit;
+    const bool got = physics.Raycast({0, 0, 0}, {0, 0, 1}, hit, INFINITY, c.mask);
+    EXPECT_EQ(got, c.want != nullptr) << c.mask.value;
+    if (got) {
+      EXPECT_EQ(hit.collider, c.want) << c.mask.value;
+    }
+  }
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast({0, 0, 0}, {0, 0, 5}, hit, INFINITY, LayerMask::Of({8})));
+  EXPECT_NEAR(hit.distance, 5.9f, 1e-3f);
+  EXPECT_NEAR(hit.point.z, 5.9f, 1e-3f);
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+}
+
+TEST_F(RaycastTest, LengthLimitTriggersAndCollisionMatrixAreRespected) {
+  Collider& trigger = Wall("trigger", 2, 0, true);
+  Collider& wall = Wall("wall", 6, 0);
+  // Colliders that interact with nothing still answer ray casts on their layer.
+  world->Physics().SetLayerCollision(0, 0, false);
+  Frame();
+  auto& physics = world->Physics();
+  RaycastHit hit;
+  EXPECT_FALSE(physics.Raycast({0, 0, 0}, {0, 0, 1}, hit, 1.5f));
+  ASSERT_TRUE(physics.Raycast({0, 0, 0}, {0, 0, 1}, hit, 3.0f));
+  EXPECT_EQ(hit.collider, &trigger);
+  ASSERT_TRUE(physics.Raycast({0, 0, 0}, {0, 0, 1}, hit, INFINITY, LayerMask::Everything(),
+                              TriggerInteraction::Ignore));
+  EXPECT_EQ(hit.collider, &wall);
+  EXPECT_EQ(physics.RaycastAll({0, 0, 0}, {0, 0, 1}).size(), 2u);
+}
+
+TEST_F(RaycastTest, CollidersFollowTheirNodes) {
+  SceneNode& n = Node("ball");
+  n.AddComponent<SphereCollider>().SetRadius(0.5f);
+  n.SetPosition({0, 0, 10});
+  Frame();
+  RaycastHit hit;
+  ASSERT_TRUE(world->Physics().Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+  n.SetPosition({3, 0, 10});
+  Frame();
+  EXPECT_FALSE(world->Physics().Raycast({0, 0, 0}, {0, 0, 1}, hit));
+}
