@@ -27,10 +27,11 @@ const SceneNode* PressTarget(const SceneNode* hit) {
 }
 }  // namespace
 
-AutoplayBot::AutoplayBot(World& world) : world_(world) {}
+AutoplayBot::AutoplayBot(World& world) : world_(world), steering_(world) {}
 
 bool AutoplayBot::Attach() {
   if (!GameC::Instance) return false;
+  GameC::Instance->OnLevelEnd.Subscribe([this](bool) { steering_.Stop(); });
   if (LevelsController* levels = LevelsController::Instance.Get())
     levels->OnLevelLoaded.Subscribe([this] { startPending_ = true; });
   world_.AddPhaseHook(FramePhase::Input, [this] { OnInputPhase(); });
@@ -49,6 +50,7 @@ void AutoplayBot::OnInputPhase() {
     releaseAt_.reset();
     return;
   }
+  if (steering_.Feed()) return;
   if (std::optional<Vec2> button = PressableScreenButton()) {
     Tap(*button);
     return;
@@ -56,7 +58,8 @@ void AutoplayBot::OnInputPhase() {
   // A screen still fading out covers the surface for a few frames after a load.
   if (startPending_ && ReachesInputSurface(kStartTap)) {
     startPending_ = false;
-    Tap(kStartTap);
+    steering_.Start();  // presses the middle of the screen and holds on to steer
+    steering_.Feed();
   }
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 #include <optional>
 
+#include "app/BotSteering.h"
 #include "core/Math.h"
 
 class ButtonView;
 class World;
 
 /// Plays the game by itself as a finger would: it only feeds primary-pointer reports to the
-/// world's input. Once a level has loaded it taps the input surface, which starts the run; when
+/// world's input. Once a level has loaded its finger (`BotSteering`) presses the input surface,
+/// which starts the run, and drags sideways to steer until the level ends; when
 /// the win or the lose screen offers its button it taps the button (next level, or the same
 /// level again). It looks at the overlay as a player sees it: a button is tapped only when it
 /// is shown, pressable and the topmost element under its centre. Attach after the main scene
@@ -30,6 +32,7 @@ class AutoplayBot {
   bool Pressable(const ButtonView* button, Vec2& centre) const;
 
   World& world_;
+  BotSteering steering_;
   bool startPending_ = false;            // a level has loaded and its run is not started yet
   std::optional<Vec2> releaseAt_;        // screen point of the press to release next frame
 };

@@ -1,0 +1,57 @@
+// Headless autoplay of the packaged first level: the bot plays it from the first touch to the
+// level end (or 60 s of game time at most), one core, fixed 1/60 s frames. Reports game seconds
+// simulated per wall-clock second ("speedup").
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "app/App.h"
+#include "app/AutoplayBot.h"
+#include "app/HeadlessRunner.h"
+#include "app/LevelReport.h"
+#include "app/Options.h"
+#include "core/World.h"
+
+namespace {
+void BM_AutoplayFirstLevel(benchmark::State& state) {
+  const auto prefs = std::filesystem::temp_directory_path() /
+                     ("rollrun-bench-autoplay-" + std::to_string(::getpid()) + ".db");
+  double simulated = 0, wall = 0;
+  std::uint64_t levelEnds = 0;
+  for (auto _ : state) {
+    std::filesystem::remove(prefs);
+    Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.dataDir = ROLLRUN_DATA_DIR;
+    o.prefsPath = prefs.string();
+    std::ostringstream out, err;
+    App app(o, err);
+    if (app.Start() != 0) {
+      state.SkipWithError(err.str().c_str());
+      return;
+    }
+    LevelReport report(app.GetWorld(), out, false, 1, [&app] { app.RequestQuit(); });
+    AutoplayBot bot(app.GetWorld());
+    report.Attach();
+    bot.Attach();
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::uint64_t frames = HeadlessRunner::Run(app, 60 * 60);
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    simulated += static_cast<double>(frames) * HeadlessRunner::kFrameSeconds;
+    levelEnds += report.LevelEnds();
+    app.Shutdown();
+  }
+  std::filesystem::remove(prefs);
+  state.counters["game_s"] = simulated / static_cast<double>(state.iterations());
+  state.counters["speedup"] = wall > 0 ? simulated / wall : 0;
+  state.counters["level_ends"] = static_cast<double>(levelEnds) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_AutoplayFirstLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
+}  // namespace
+
+BENCHMARK_MAIN();

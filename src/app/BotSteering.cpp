@@ -1,0 +1,108 @@
+#include "app/BotSteering.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/SceneNode.h"
+#include "core/World.h"
+#include "core/input/Input.h"
+#include "core/ui/Canvas.h"
+#include "game/flow/LevelController.h"
+
+namespace {
+constexpr float kLaneStep = 0.25f;     // candidate lanes across the track, metres apart
+constexpr float kReach = 0.9f;         // half width of what the roller sweeps up, metres
+constexpr float kBladeMargin = 1.2f;   // lateral clearance kept from a blade's centre, metres
+constexpr float kEdgePixels = 40.0f;   // lift the finger this close to the screen's side
+}  // namespace
+
+BotSteering::BotSteering(World& world) : world_(world) {}
+
+void BotSteering::Start() {
+  active_ = true;
+  release_ = pressed_;  // a finger still down from before is lifted first
+}
+
+void BotSteering::Stop() {
+  active_ = false;
+  release_ = pressed_;
+}
+
+Vec2 BotSteering::Centre() const {
+  return Vec2(Canvas::kDesignResolution.x * 0.5f, Canvas::kDesignResolution.y * 0.5f) *
+         world_.ScreenScale();
+}
+
+float BotSteering::ChooseLane(const Vec3& player, float bound) const {
+  struct Thing {
+    Vec3 at;
+    float worth;  // > 0 to collect, < 0 to avoid
+  };
+  std::vector<Thing> ahead;
+  auto gather = [&](const char* tag, float worth) {
+    for (SceneNode* n : world_.FindAllWithTag(tag)) {
+      const Vec3 p = n->Position();
+      const float dz = p.z - player.z;
+      if (dz > -0.5f && dz < kLookAhead) ahead.push_back({p, worth});
+    }
+  };
+  gather("Item", 3.0f);
+  gather("Pickup", 5.0f);
+  gather("Coin", 1.0f);
+  gather("Blade", -100.0f);
+
+  float best = player.x;
+  float bestScore = -1e30f;
+  const int lanes = static_cast<int>(std::floor(bound / kLaneStep));
+  for (int i = -lanes; i <= lanes; ++i) {
+    const float x = static_cast<float>(i) * kLaneStep;
+    float score = -0.05f * std::fabs(x - player.x);  // prefer staying put when all else is equal
+    for (const Thing& t : ahead) {
+      const float dz = std::max(0.0f, t.at.z - player.z);
+      const float near = 1.0f / (1.0f + 0.3f * dz);  // nearer things count more
+      const float dx = std::fabs(t.at.x - x);
+      if (t.worth < 0) {
+        if (dx < kBladeMargin) score += t.worth * near * (kBladeMargin - dx);
+      } else if (dx < kReach) {
+        score += t.worth * near;
+      }
+    }
+    if (score > bestScore) {
+      bestScore = score;
+      best = x;
+    }
+  }
+  return best;
+}
+
+bool BotSteering::Feed() {
+  Input& input = world_.GetInput();
+  if (release_) {
+    input.SetPointer(false, pointer_);
+    pressed_ = release_ = false;
+    return true;
+  }
+  if (!active_) return false;
+  if (!pressed_) {
+    pointer_ = Centre();
+    input.SetPointer(true, pointer_);
+    pressed_ = true;
+    return true;
+  }
+  SceneNode* player = world_.FindWithTag("Player");
+  LevelController* level = LevelController::Instance.Get();
+  if (player && level) {
+    const Vec3 p = player->Position();
+    targetX_ = ChooseLane(p, std::max(0.0f, level->trackBoundsX));
+    const float drag = std::clamp((targetX_ - p.x) * kPixelsPerMetre, -kMaxDragPixels, kMaxDragPixels);
+    pointer_.x += drag * world_.ScreenScale();
+  }
+  const float width = Canvas::kDesignResolution.x * world_.ScreenScale();
+  const float edge = kEdgePixels * world_.ScreenScale();
+  if (pointer_.x < edge || pointer_.x > width - edge) {
+    pointer_.x = std::clamp(pointer_.x, 0.0f, width);
+    release_ = true;  // this report still drags; the finger lifts on the next
+  }
+  input.SetPointer(true, pointer_);
+  return true;
+}
