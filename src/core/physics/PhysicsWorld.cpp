@@ -50,6 +50,7 @@ struct PhysicsBody {
   bool dirty = true;
   int layer = 0;
   std::uint64_t shapeRevision = 0;
+  std::uint32_t generation = 0;  // moves with every rebuild of the engine object
   std::uint64_t rbRevision = 0;
   Vec3 scale{1.0f};
   Vec3 offset{0.0f};  // shape centre from the node origin, scaled, in node axes
@@ -57,13 +58,37 @@ struct PhysicsBody {
   Vec3 nodePos{0.0f};
   Quat nodeRot{1.0f, 0.0f, 0.0f, 0.0f};
   btVector3 delta{0, 0, 0};  // motion of this step (kinematic colliders)
+  float thickness = 0;       // smallest width of the shape (0 for triangle meshes)
   bool moved = false;
   btTransform previous;
 };
 
+namespace {
+/// Narrow phase that skips pairs of non-dynamic colliders whose placement relative to each
+/// other has not changed since their contacts were last computed (a roller and the items it
+/// carries, items lying side by side): their manifold still holds.
+struct CachingDispatcher : btCollisionDispatcher {
+  explicit CachingDispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) {
+    setNearCallback(&CachingDispatcher::Near);
+  }
+  struct Cached {
+    btTransform relative;
+    std::uint32_t genA = 0, genB = 0;
+    std::uint64_t step = 0;
+  };
+  std::unordered_map<std::uint64_t, Cached> cache;
+  std::uint64_t step = 0;
+
+  static void Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
+  void Prune() {
+    std::erase_if(cache, [&](const auto& kv) { return kv.second.step != step; });
+  }
+};
+}  // namespace
+
 struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  CachingDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -104,8 +129,13 @@ struct SweepHits : btCollisionWorld::ConvexResultCallback {
     if (!other || other == self) return false;
     if ((queryMask & (1u << static_cast<unsigned>(other->layer))) == 0) return false;
     if (solidOnly && other->trigger) return false;
-    // Colliders carried along by the same motion cannot pass through each other.
-    if (self && !solidOnly && other->moved && (other->delta - self->delta).length2() < 1e-8f) return false;
+    // Two shapes whose relative motion is shorter than their widths together cannot pass
+    // through each other between two poses (e.g. items carried by the same roller).
+    if (self && !solidOnly) {
+      const btVector3 rel = other->moved ? self->delta - other->delta : self->delta;
+      const float reach = self->thickness + other->thickness;
+      if (rel.length2() <= reach * reach) return false;
+    }
     return true;
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
@@ -121,17 +151,22 @@ struct SweepHits : btCollisionWorld::ConvexResultCallback {
   }
 };
 
+/// Whether a query on the layers of `mask` considers this proxy's collider. Only the query's
+/// layers decide; the colliders' own collision masks play no part in queries.
+bool QueryAccepts(const btBroadphaseProxy* proxy, std::uint32_t mask, bool triggers) {
+  auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  auto* b = static_cast<const PhysicsBody*>(obj->getUserPointer());
+  if (!b) return false;
+  if ((mask & (1u << static_cast<unsigned>(b->layer))) == 0) return false;
+  return triggers || !b->trigger;
+}
+
 struct LayerRay : btCollisionWorld::AllHitsRayResultCallback {
   LayerRay(const btVector3& from, const btVector3& to) : AllHitsRayResultCallback(from, to) {}
   std::uint32_t mask = 0xFFFFFFFFu;
   bool triggers = true;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    auto* b = static_cast<PhysicsBody*>(obj->getUserPointer());
-    if (!b) return false;
-    // Only the query's layers decide; the colliders' own masks play no part in ray casts.
-    if ((mask & (1u << static_cast<unsigned>(b->layer))) == 0) return false;
-    return triggers || !b->trigger;
+    return QueryAccepts(proxy, mask, triggers);
   }
 };
 
@@ -140,11 +175,7 @@ struct OverlapCollect : btCollisionWorld::ContactResultCallback {
   bool triggers = true;
   std::vector<Collider*> found;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    auto* b = static_cast<PhysicsBody*>(obj->getUserPointer());
-    if (!b) return false;
-    if ((mask & (1u << static_cast<unsigned>(b->layer))) == 0) return false;
-    return triggers || !b->trigger;
+    return QueryAccepts(proxy, mask, triggers);
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) override {
@@ -157,6 +188,54 @@ struct OverlapCollect : btCollisionWorld::ContactResultCallback {
     return 0;
   }
 };
+
+/// Points of a big convex mesh reduced to its support points in a fixed set of directions: the
+/// hull keeps its shape to within a few percent and costs a fraction in every contact test.
+constexpr std::size_t kMaxHullPoints = 96;
+std::vector<Vec3> HullPoints(const std::vector<Vec3>& points, const Vec3& scale) {
+  std::vector<Vec3> scaled;
+  scaled.reserve(points.size());
+  for (const Vec3& p : points) scaled.push_back(p * scale);
+  if (scaled.size() <= kMaxHullPoints) return scaled;
+  std::vector<Vec3> out;
+  constexpr int kDirections = 256;
+  const float golden = 2.39996323f;
+  std::vector<std::size_t> picked;
+  for (int i = 0; i < kDirections; ++i) {  // Fibonacci sphere
+    const float y = 1 - 2 * (static_cast<float>(i) + 0.5f) / kDirections;
+    const float r = std::sqrt(std::max(0.0f, 1 - y * y));
+    const Vec3 d(std::cos(golden * static_cast<float>(i)) * r, y, std::sin(golden * static_cast<float>(i)) * r);
+    std::size_t best = 0;
+    float bestDot = -1e30f;
+    for (std::size_t k = 0; k < scaled.size(); ++k) {
+      const float v = glm::dot(scaled[k], d);
+      if (v > bestDot) {
+        bestDot = v;
+        best = k;
+      }
+    }
+    if (std::find(picked.begin(), picked.end(), best) == picked.end()) picked.push_back(best);
+  }
+  for (std::size_t k : picked) out.push_back(scaled[k]);
+  return out;
+}
+
+/// Smallest width of a convex shape over the axes and diagonals of its own frame (an estimate
+/// for hulls, exact for boxes, spheres and capsules).
+float Thickness(const btCollisionShape& shape) {
+  if (!shape.isConvex()) return 0;
+  const auto& convex = static_cast<const btConvexShape&>(shape);
+  static const btVector3 kDirs[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {1, -1, 0}, {1, 0, 1},
+                                    {1, 0, -1}, {0, 1, 1}, {0, 1, -1}, {1, 1, 1}, {1, 1, -1}, {1, -1, 1},
+                                    {-1, 1, 1}};
+  float best = 1e30f;
+  for (btVector3 d : kDirs) {
+    d.normalize();
+    const btVector3 w = convex.localGetSupportingVertex(d) - convex.localGetSupportingVertex(-d);
+    best = std::min(best, static_cast<float>(w.dot(d)));
+  }
+  return std::max(0.0f, best);
+}
 
 std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s, const Vec3& scale,
                                              std::unique_ptr<btStridingMeshInterface>& meshData) {
@@ -185,9 +264,8 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s, const Vec3&
     case ColliderShape::Kind::ConvexMesh: {
       if (!s.mesh || s.mesh->positions.empty()) return nullptr;
       auto hull = std::make_unique<btConvexHullShape>();
-      for (const Vec3& p : s.mesh->positions) hull->addPoint(ToBt(p * scale), false);
+      for (const Vec3& p : HullPoints(s.mesh->positions, scale)) hull->addPoint(ToBt(p), false);
       hull->recalcLocalAabb();
-      if (s.mesh->positions.size() > 64) hull->optimizeConvexHull();
       hull->setMargin(kMeshMargin);
       return hull;
     }
@@ -221,6 +299,41 @@ float DepthAlong(const btCollisionShape& shape, const btTransform& t, const btVe
   return static_cast<float>((front - back).dot(local));
 }
 }  // namespace
+
+void CachingDispatcher::Near(btBroadphasePair& pair, btCollisionDispatcher& d,
+                             const btDispatcherInfo& info) {
+  auto& self = static_cast<CachingDispatcher&>(d);
+  auto* oa = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* ob = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  auto* a = static_cast<PhysicsBody*>(oa->getUserPointer());
+  auto* b = static_cast<PhysicsBody*>(ob->getUserPointer());
+  if (!a || !b || a->dynamic || b->dynamic || !pair.m_algorithm) {
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    return;
+  }
+  const std::uint64_t key = PairKey(a->serial, b->serial);
+  const bool flipped = a->serial > b->serial;
+  const btTransform rel = flipped ? ob->getWorldTransform().inverseTimes(oa->getWorldTransform())
+                                  : oa->getWorldTransform().inverseTimes(ob->getWorldTransform());
+  const std::uint32_t genA = flipped ? b->generation : a->generation;
+  const std::uint32_t genB = flipped ? a->generation : b->generation;
+  auto it = self.cache.find(key);
+  if (it != self.cache.end() && it->second.genA == genA && it->second.genB == genB) {
+    const btTransform& c = it->second.relative;
+    const btMatrix3x3 db = c.getBasis() - rel.getBasis();
+    // Within a tenth of a millimetre: node chains far from the origin carry that much
+    // rounding from step to step. The test is against the last computed placement, so
+    // the error never adds up.
+    const bool same = (c.getOrigin() - rel.getOrigin()).length2() < 1e-8f &&
+                      db[0].length2() + db[1].length2() + db[2].length2() < 1e-8f;
+    if (same) {
+      it->second.step = self.step;
+      return;  // unchanged: the manifold from the last computation stands
+    }
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, d, info);
+  self.cache[key] = Cached{rel, genA, genB, self.step};
+}
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
   for (auto& row : layerMatrix_) row = 0xFFFFFFFFu;
@@ -348,6 +461,7 @@ void PhysicsWorld::Rebuild(PhysicsBody& b, const Vec3& scale) {
   b.shape.reset();
   b.meshData.reset();
   b.dirty = false;
+  ++b.generation;
   b.shapeRevision = c.ShapeRevision();
   if (auto* mc = dynamic_cast<MeshCollider*>(&c)) b.shapeRevision = mc->MeshRevision();
   b.scale = scale;
@@ -366,6 +480,8 @@ void PhysicsWorld::Rebuild(PhysicsBody& b, const Vec3& scale) {
   b.shape = BuildShape(shape, scale, b.meshData);
   b.offset = shape.center * scale;
   if (!b.shape) return;  // nothing to collide with (e.g. an empty mesh)
+  b.thickness = Thickness(*b.shape);
+  minThickness_ = std::min(minThickness_, b.thickness);
 
   const Vec3 pos = node.Position();
   const Quat rot = node.Rotation();
@@ -468,7 +584,9 @@ void PhysicsWorld::Step(float dt) {
   stats_.bodies = I.bodies.size();
 
   // 2. Simulation and contacts at the new poses.
+  ++I.dispatcher.step;
   I.world.stepSimulation(dt, 0);
+  I.dispatcher.Prune();
 
   I.contacts.clear();
   I.current.clear();
@@ -495,7 +613,8 @@ void PhysicsWorld::Step(float dt) {
     if (dist < 1e-6f || !b->shape->isConvex()) continue;
     const btVector3 dir = b->delta / dist;
     const btTransform& to = b->object->getWorldTransform();
-    if (dist <= DepthAlong(*b->shape, to, dir)) continue;
+    // Shorter than its own depth plus the thinnest shape around: nothing can be stepped over.
+    if (dist <= DepthAlong(*b->shape, to, dir) + minThickness_) continue;
     ++stats_.sweeps;
     btTransform from = to;
     from.setOrigin(b->previous.getOrigin());

@@ -95,4 +95,5 @@ class PhysicsWorld {
   Vec3 gravity_{0.0f, -9.81f, 0.0f};
   std::uint32_t layerMatrix_[32];
   PhysicsStats stats_;
+  float minThickness_ = 1e30f;  // thinnest shape built so far (may be of one since removed)
 };

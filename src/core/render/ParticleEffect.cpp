@@ -98,5 +98,6 @@ void ParticleEffect::Describe(TypeBuilder<ParticleEffect>& b) {
       .Field("gravity", &ParticleEffect::gravity, NonNegative)
       .Field("loop", &ParticleEffect::loop)
       .Field("playOnAwake", &ParticleEffect::playOnAwake)
-      .Field("color", &ParticleEffect::color);
+      .Field("color", &ParticleEffect::color)
+      .Method("Play", &ParticleEffect::Play);
 }

@@ -53,9 +53,10 @@ TEST_F(TunnellingTest, FastMoverEntersEveryThinTriggerItCrosses) {
 TEST_F(TunnellingTest, CollidersMovingTogetherDoNotSweepEachOther) {
   SceneNode& roller = Node("roller");
   roller.AddComponent<SphereCollider>().SetRadius(0.05f);
+  // A column along the motion: each sweep path runs through the pose the one behind has now.
   for (int i = 0; i < 5; ++i) {
     SceneNode& item = Node("item", &roller);
-    item.SetLocalPosition({0.3f * static_cast<float>(i + 1), 0, 0});
+    item.SetLocalPosition({0, 0, 0.15f * static_cast<float>(i + 1)});
     item.AddComponent<SphereCollider>().SetRadius(0.05f);
     item.GetComponent<SphereCollider>()->SetTrigger(true);
     item.AddComponent<ContactLogger>(&log);
