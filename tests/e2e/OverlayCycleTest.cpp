@@ -247,3 +247,31 @@ TEST_F(OverlayCycleTest, SettingsFoldOutAndVibrationOffSilencesEveryHapticReques
   ASSERT_FALSE(haptics.Records().empty());
   for (auto& r : haptics.Records()) EXPECT_FALSE(r.played);
 }
+
+TEST_F(OverlayCycleTest, WinScreenMultipliesTheLevelsCoinsByItsBonusBand) {
+  Start();
+  Haptics& haptics = W().GetServices().GetHaptics();
+  TouchToStart();
+  ASSERT_TRUE(FrameUntil([&] { return endedAt >= 0; }));
+  // As a bonus zone of 11 lit segments and 7 coins would leave the level state.
+  LevelController::Instance->SetCoinsAmount(7);
+  LevelController::Instance->SetBonusAmount(11);
+  haptics.ClearRecords();
+  RunFor(1.0 + 1.6);  // the screen opens, the count starts at 1.5 s
+  EXPECT_EQ(Text("WinScreen/Reward/Value"), "7");
+  EXPECT_EQ(Text("WinScreen/Bonus/Value"), "x2");
+  const std::string midway = Text("WinScreen/Total/Value");
+  EXPECT_GE(std::stoi(midway), 7);
+  EXPECT_LT(std::stoi(midway), 14);
+  RunFor(1.5);
+  EXPECT_EQ(Text("WinScreen/Total/Value"), "14");
+  EXPECT_GT(haptics.PlayedCount(HapticType::Light), 10u) << "a light pulse on every step of the count";
+  EXPECT_EQ(SLS::Data().Game.Coins.Value(), 3) << "the multiplied total is shown, not stored";
+}
+
+TEST_F(OverlayCycleTest, LevelLabelShowsTheStoredLevelPlusOne) {
+  Start();
+  SLS::Data().Game.Level.SetValue(41);
+  Tap("HUD/RestartButton");
+  EXPECT_EQ(Text("HUD/LevelPill/Text"), "Level 42");
+}
