@@ -17,14 +17,6 @@
 namespace {
 // The middle of the design canvas: on the input surface, away from the corner buttons.
 constexpr Vec2 kStartTap{360.0f, 640.0f};
-
-// The node that a press on `hit` reaches: the first one up the parents that takes pointers.
-const SceneNode* PressTarget(const SceneNode* hit) {
-  for (const SceneNode* n = hit; n; n = n->Parent())
-    for (auto& c : n->Components())
-      if (dynamic_cast<IPointerHandler*>(c.get())) return n;
-  return nullptr;
-}
 }  // namespace
 
 AutoplayBot::AutoplayBot(World& world) : world_(world), steering_(world) {}
@@ -70,7 +62,7 @@ bool AutoplayBot::Pressable(const ButtonView* button, Vec2& centre) const {
   const RectNode* rect = node.GetComponent<RectNode>();
   if (!rect) return false;
   centre = rect->ScreenRect().Center();
-  return PressTarget(world_.GetUI().Raycast(centre)) == &node;
+  return world_.GetUI().PressTargetAt(centre) == &node;
 }
 
 std::optional<Vec2> AutoplayBot::PressableScreenButton() const {
@@ -84,5 +76,5 @@ std::optional<Vec2> AutoplayBot::PressableScreenButton() const {
 
 bool AutoplayBot::ReachesInputSurface(Vec2 canvasPoint) const {
   const InputSystem* surface = InputSystem::Instance.Get();
-  return surface && PressTarget(world_.GetUI().Raycast(canvasPoint)) == &surface->Node();
+  return surface && world_.GetUI().PressTargetAt(canvasPoint) == &surface->Node();
 }

@@ -95,6 +95,8 @@ SceneNode* UIEventSystem::Raycast(Vec2 position) const {
   return hit;
 }
 
+SceneNode* UIEventSystem::PressTargetAt(Vec2 position) const { return PressTarget(Raycast(position)); }
+
 UIEventSystem::Press* UIEventSystem::FindPress(int pointerId) {
   for (auto& p : presses_)
     if (p.pointerId == pointerId) return &p;

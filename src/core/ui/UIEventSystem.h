@@ -41,6 +41,9 @@ class UIEventSystem {
 
   /// Topmost raycast-target element under `position`, or nullptr.
   SceneNode* Raycast(Vec2 position) const;
+  /// The node a press at `position` would reach (the hit element or the first parent that
+  /// handles pointers), or nullptr. What a finger there would press, for bots and tests.
+  SceneNode* PressTargetAt(Vec2 position) const;
   /// Node holding the press of `pointerId`, or nullptr (none, or it was destroyed).
   SceneNode* PressedNode(int pointerId = 0) const;
 
