@@ -32,7 +32,7 @@ class Collider : public Behaviour {
   /// The shape as the physics adapter builds it (local, unscaled).
   virtual ColliderShape Shape() const = 0;
   /// Counter bumped whenever the shape changes; the adapter rebuilds when it moves.
-  std::uint64_t ShapeRevision() const { return shapeRevision_; }
+  virtual std::uint64_t ShapeRevision() const { return shapeRevision_; }
 
   /// Raised after the physics step in which an overlap (with this collider a trigger or touching
   /// one) began; the argument is the other collider. Scene data may wire listeners.

@@ -27,7 +27,7 @@ std::shared_ptr<const Mesh> MeshCollider::SharedMesh() const {
 }
 
 std::uint64_t MeshCollider::MeshRevision() const {
-  std::uint64_t rev = ShapeRevision();
+  std::uint64_t rev = Collider::ShapeRevision();
   if (!own_ && mesh.kind == MeshKind::None)
     if (auto* r = Node().GetComponent<Renderer>())
       rev += r->MeshRevision() * 0x9E3779B97F4A7C15ull;  // follows the renderer's edits

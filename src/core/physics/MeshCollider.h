@@ -26,6 +26,7 @@ class MeshCollider : public Collider {
   ColliderShape Shape() const override;
   /// Counter that also moves when the followed renderer's mesh changes.
   std::uint64_t MeshRevision() const;
+  std::uint64_t ShapeRevision() const override { return MeshRevision(); }
   /// Scene-data fields: the shared ones plus "convex" and "mesh" (a procedural mesh).
   static void Describe(TypeBuilder<MeshCollider>& b);
 

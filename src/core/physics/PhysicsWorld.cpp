@@ -11,7 +11,6 @@
 #include "core/World.h"
 #include "core/physics/Collider.h"
 #include "core/physics/Collision.h"
-#include "core/physics/MeshCollider.h"
 #include "core/physics/RigidBody.h"
 #include "core/render/Mesh.h"
 
@@ -264,9 +263,11 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s, const Vec3&
     case ColliderShape::Kind::ConvexMesh: {
       if (!s.mesh || s.mesh->positions.empty()) return nullptr;
       auto hull = std::make_unique<btConvexHullShape>();
-      for (const Vec3& p : HullPoints(s.mesh->positions, scale)) hull->addPoint(ToBt(p), false);
-      hull->recalcLocalAabb();
+      // Points in mesh units, the node's scale as the shape's own scaling: a roller that grows
+      // every frame only rescales its hull.
+      for (const Vec3& p : HullPoints(s.mesh->positions, Vec3(1.0f))) hull->addPoint(ToBt(p), false);
       hull->setMargin(kMeshMargin);
+      hull->setLocalScaling(ToBt(scale));  // also refreshes its cached box
       return hull;
     }
     case ColliderShape::Kind::TriangleMesh: {
@@ -463,7 +464,6 @@ void PhysicsWorld::Rebuild(PhysicsBody& b, const Vec3& scale) {
   b.dirty = false;
   ++b.generation;
   b.shapeRevision = c.ShapeRevision();
-  if (auto* mc = dynamic_cast<MeshCollider*>(&c)) b.shapeRevision = mc->MeshRevision();
   b.scale = scale;
   b.layer = std::clamp(node.Layer(), 0, 31);
   b.trigger = c.IsTrigger();
@@ -551,13 +551,22 @@ void PhysicsWorld::Step(float dt) {
     const Vec3 scale = node.LossyScale();
     b.moved = false;
     b.delta = btVector3(0, 0, 0);
-    std::uint64_t rev = c.ShapeRevision();
-    if (auto* mc = dynamic_cast<MeshCollider*>(&c)) rev = mc->MeshRevision();
+    const std::uint64_t rev = c.ShapeRevision();
     RigidBody* rb = b.rb.Get();
     const bool rbGone = b.rb.Life() && !rb;
-    if (b.dirty || rbGone || rev != b.shapeRevision || b.scale != scale ||
-        b.layer != node.Layer() || b.trigger != c.IsTrigger() ||
-        (rb && rb->revision_ != b.rbRevision)) {
+    const bool rebuild = b.dirty || rbGone || rev != b.shapeRevision || b.layer != node.Layer() ||
+                         b.trigger != c.IsTrigger() || (rb && rb->revision_ != b.rbRevision);
+    if (!rebuild && b.scale != scale && b.object && !b.dynamic &&
+        b.shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE) {
+      b.shape->setLocalScaling(ToBt(scale));
+      static_cast<btConvexHullShape&>(*b.shape).recalcLocalAabb();
+      b.scale = scale;
+      b.offset = c.Center() * scale;
+      b.thickness = Thickness(*b.shape);
+      minThickness_ = std::min(minThickness_, b.thickness);
+      ++b.generation;  // cached contacts of the old size no longer hold
+      b.nodePos = Vec3(NAN);  // place it again below
+    } else if (rebuild || b.scale != scale) {
       Rebuild(b, scale);
       continue;
     }

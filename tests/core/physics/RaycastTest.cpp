@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/physics/BoxCollider.h"
+#include "core/physics/MeshCollider.h"
 #include "core/physics/PhysicsWorld.h"
 #include "core/physics/SphereCollider.h"
+#include "core/render/MeshFactory.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -76,4 +78,22 @@ TEST_F(RaycastTest, CollidersFollowTheirNodes) {
   n.SetPosition({3, 0, 10});
   Frame();
   EXPECT_FALSE(world->Physics().Raycast({0, 0, 0}, {0, 0, 1}, hit));
+}
+
+TEST_F(RaycastTest, GrowingMeshColliderIsHitAtItsNewWidth) {
+  SceneNode& body = Node("body");
+  body.SetLayer(8);
+  auto& mc = body.AddComponent<MeshCollider>();
+  mc.SetMesh(std::make_shared<Mesh>(mesh_factory::Roller(0.5f, 1.0f)));
+  mc.SetConvex(true);
+  mc.SetTrigger(true);
+  auto& physics = world->Physics();
+  for (float sx : {1.0f, 1.2f, 2.5f}) {
+    body.SetLocalScale({sx, 1, 1});
+    Frame();
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({10, 0, 0}, {-1, 0, 0}, hit, INFINITY, LayerMask::Of({8})));
+    EXPECT_NEAR(hit.point.x, 0.5f * sx, 0.02f) << sx;
+    EXPECT_NEAR(mc.WorldBounds().Size().x, sx, 0.03f) << sx;
+  }
 }
