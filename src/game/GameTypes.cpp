@@ -5,6 +5,7 @@
 #include "game/flow/FlowTypes.h"
 #include "game/input/InputTypes.h"
 #include "game/persistence/PersistenceTypes.h"
+#include "game/run/RunTypes.h"
 #include "game/ui/UiTypes.h"
 #include "game/util/UtilTypes.h"
 
@@ -16,4 +17,5 @@ void RegisterGameTypes(TypeRegistry& types) {
   RegisterInputTypes(types);
   RegisterUiTypes(types);
   RegisterCameraTypes(types);
+  RegisterRunTypes(types);
 }

@@ -1,0 +1,36 @@
+#include "game/run/CoinFlight.h"
+
+#include <algorithm>
+
+#include "core/SceneNode.h"
+#include "core/World.h"
+#include "game/flow/LevelController.h"
+#include "game/persistence/SLS.h"
+
+void CoinFlight::CountCoin() {
+  StoredValue<int>& coins = SLS::Data().Game.Coins;
+  coins.SetValue(coins.Value() + 1);
+  if (LevelController* level = LevelController::Instance.Get())
+    level->SetCoinsAmount(level->CoinsAmount() + 1);
+}
+
+void CoinFlight::OnCreated() { StartRoutine(CoinTransferRoutine()); }
+
+Routine CoinFlight::CoinTransferRoutine() {
+  for (;;) {
+    SceneNode* counter = counter_.Get();
+    if (!counter) co_return;
+    SceneNode& sprite = Node();
+    const Vec3 q = counter->Position();
+    const Vec3 p = sprite.Position();
+    const float k = std::clamp(GetWorld().GetTime().DeltaTime() * 4.0f, 0.0f, 1.0f);
+    sprite.SetPosition(p + (q - p) * k);
+    if (sprite.Position().z - q.z < 1.0f) {
+      counted_ = true;
+      CountCoin();
+      GetWorld().Destroy(sprite);
+      co_return;
+    }
+    co_await EndOfFrame{};
+  }
+}
