@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/CoreTypes.h"
+#include "game/GameTypes.h"
 #include "core/Scene.h"
 #include "core/animation/Animator.h"
 #include "core/animation/ClipPlayer.h"
@@ -49,7 +49,7 @@ class HandProbe : public Behaviour {
 class AnimatorTest : public WorldFixture {
  protected:
   void SetUp() override {
-    RegisterCoreTypes(world->Types());
+    RegisterGameTypes(world->Types());
     world->Scenes().SetDataDir(ROLLRUN_DATA_DIR);
     world->GetServices().Log().SetEcho(false);
   }

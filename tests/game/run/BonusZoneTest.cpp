@@ -13,8 +13,7 @@ class BonusZoneTest : public FinaleFixture {
  protected:
   void SetUp() override {
     FinaleFixture::SetUp();
-    world->Scenes().SetDataDir(ROLLRUN_TEST_DATA_DIR "/finale");
-    zone = &Make("bonus_zone.json", Vec3(0, 0, 3));
+    zone = &Make("finale/bonus_zone.json", Vec3(0, 0, 3));
     vfx = zone->GetComponent<BonusZoneVFX>();
     level->OnBonusZone.Subscribe([this] { ++finales; });
     Frame();

@@ -80,18 +80,17 @@ TEST_F(CoinTest, SpriteStartingWithinOneOfTheCounterDepthCountsInTheCollectionFr
 }
 
 TEST_F(CoinTest, CoinMoveCountsOnCreationAndHomesOnlyWhenNearItsTarget) {
-  world->Scenes().SetDataDir(ROLLRUN_TEST_DATA_DIR "/finale");
   SceneNode& magnet = Node("Magnet");
   magnet.SetTag("Magnet");
   magnet.SetPosition(Vec3(4, 0.5f, 4));
   magnet.AddComponent<BoxCollider>().SetSize(Vec3(0.5f));
-  SceneNode& gone = Make("coin_move.json", Vec3(0, 0.5f, 30));
+  SceneNode& gone = Make("finale/coin_move.json", Vec3(0, 0.5f, 30));
   world->Destroy(gone);
   EXPECT_EQ(StoredCoins(), 1) << "counted on creation, even when destroyed in the same frame";
   EXPECT_EQ(level->CoinsAmount(), 0);
 
-  SceneNode& far = Make("coin_move.json", Vec3(-6, 0.5f, 10));
-  SceneNode& near = Make("coin_move.json", Vec3(4, 0.5f, 7.5f));
+  SceneNode& far = Make("finale/coin_move.json", Vec3(-6, 0.5f, 10));
+  SceneNode& near = Make("finale/coin_move.json", Vec3(4, 0.5f, 7.5f));
   const Vec3 screenPoint = far.GetComponent<CoinMove>()->TargetPosition();
   // The point lies 5 m in front of the camera, under the counter.
   EXPECT_NEAR(world->FindWithTag("MainCamera")->GetComponent<Camera>()->WorldToScreenPoint(screenPoint).z, 5.0f, 1e-3f);

@@ -1,7 +1,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 #include "core/SceneNode.h"
 #include "core/World.h"
@@ -19,7 +22,8 @@
 #include "game/persistence/SaveLoadSystem.h"
 #include "support/WorldFixture.h"
 
-/// A world with the game's types and packaged templates, a save system, a level state, the
+/// A world with the game's types and a data directory of the packaged templates ("templates/")
+/// beside the test files of tests/data/finale ("finale/"), a save system, a level state, the
 /// overlay's canvas with its coin counter, a main camera placed behind and above the roller as
 /// the game's camera rig keeps it, and a stand-in roller: a solid box tagged "Roller" that the
 /// test drives down the track so that the physics reports its contacts.
@@ -31,7 +35,11 @@ class FinaleFixture : public WorldFixture {
 
   void SetUp() override {
     RegisterGameTypes(world->Types());
-    world->Scenes().SetDataDir(ROLLRUN_DATA_DIR);
+    namespace fs = std::filesystem;
+    fs::create_directories(dataDir);
+    fs::create_symlink(fs::path(ROLLRUN_DATA_DIR) / "templates", dataDir / "templates");
+    fs::create_symlink(fs::path(ROLLRUN_TEST_DATA_DIR) / "finale", dataDir / "finale");
+    world->Scenes().SetDataDir(dataDir.string());
     world->GetServices().Log().SetEcho(false);
     Node("SaveSystem").AddComponent<SaveLoadSystem>();
     level = &Node("Level").AddComponent<LevelController>();
@@ -55,6 +63,11 @@ class FinaleFixture : public WorldFixture {
     PlaceRoller(0);
   }
 
+  void TearDown() override {
+    world.reset();
+    std::filesystem::remove_all(dataDir);
+  }
+
   /// Puts the roller at track position z (and the camera where the rig would have it).
   void PlaceRoller(float z, float x = 0) {
     roller->SetPosition(Vec3(x, 0.5f, z));
@@ -75,6 +88,10 @@ class FinaleFixture : public WorldFixture {
   }
   static int StoredCoins() { return SLS::Data().Game.Coins.Value(); }
 
+  std::filesystem::path dataDir =
+      std::filesystem::temp_directory_path() /
+      ("rollrun-finale-" + std::to_string(::getpid()) + "-" +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name());
   LevelController* level = nullptr;
   SceneNode* camera = nullptr;
   SceneNode* counter = nullptr;
