@@ -18,8 +18,13 @@ build-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 
+# Opens the game's window. Where no display can be opened, the game plays itself headless so
+# that the command still shows it working.
 play: build-release
-	./build/release/rollrun $(ARGS)
+	@reason=$$(./build/release/rollrun --check-display); \
+	if [ -z "$$reason" ]; then ./build/release/rollrun $(ARGS); \
+	else echo "make play: no display ($$reason); running --headless --autoplay --levels 3 --report instead"; \
+	  ./build/release/rollrun --headless --autoplay --levels 3 --report; fi
 
 test: build-debug build-asan
 	ctest --preset debug -j $(JOBS)

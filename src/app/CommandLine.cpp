@@ -20,7 +20,7 @@ struct RawText {
   bool Given() const { return option != nullptr && option->count() > 0; }
 };
 struct RawValues {
-  RawText frames, prefs, data, seed, levels, screenshot, at;
+  RawText frames, prefs, data, seed, levels, screenshot, at, font, record, replay, benchFrames;
 };
 
 void AddOptions(CLI::App& app, Options& o, RawValues& raw) {
@@ -39,13 +39,26 @@ void AddOptions(CLI::App& app, Options& o, RawValues& raw) {
   app.add_flag("--report", o.report, "One JSON line per level end on stdout")
       ->disable_flag_override();
   app.add_flag("--autoplay", o.autoplay, "A bot plays as a finger: taps to start each level and presses the win and lose screens' buttons")->disable_flag_override();
-  raw.screenshot.option = app.add_option("--screenshot", raw.screenshot.text, "Write a PNG of the frame at --at (not available yet)")
+  raw.screenshot.option = app.add_option("--screenshot", raw.screenshot.text, "Write a PNG of the frame at --at SECONDS of game time and quit")
       ->type_name("FILE");
   raw.at.option = app.add_option("--at", raw.at.text, "Game time of the screenshot, seconds (with --screenshot)")
       ->type_name("SECONDS");
+  raw.font.option = app.add_option("--font", raw.font.text, "TrueType font of the UI text (default: DejaVu Sans)")
+      ->type_name("PATH");
+  raw.record.option = app.add_option("--record", raw.record.text, "Record the pointer (the finger) to FILE for --replay")
+      ->type_name("FILE");
+  raw.replay.option = app.add_option("--replay", raw.replay.text, "Play back a recorded pointer instead of the mouse, then quit")
+      ->type_name("FILE");
+  raw.benchFrames.option = app.add_option("--bench-frames", raw.benchFrames.text,
+                 "Draw N frames as fast as possible and print the median and 99th-percentile frame times")
+      ->type_name("N");
+  app.add_flag("--haptics-log", o.hapticsLog, "Print every haptic request on stderr")->disable_flag_override();
+  app.add_flag("--check-display", o.checkDisplay, "Exit 0 if a window can be opened, else print why and exit 3")
+      ->disable_flag_override();
   app.footer(
       "Without --headless the game opens a portrait window; the mouse acts as the finger.\n"
-      "Exit codes: 0 success, 1 broken data or preference file, 2 wrong command line.");
+      "Exit codes: 0 success, 1 broken data, preference or replay file, 2 wrong command line,\n"
+      "3 no display to open a window on.");
 }
 
 std::string Error(std::string_view option, std::string_view message) {
@@ -160,6 +173,14 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     if (!v) return fail(Error("--at", Quoted(raw.at.text) + " is not a non-negative number of seconds"));
     o.screenshotAt = *v;
   }
+  if (auto e = pathValue("--font", raw.font, o.fontPath)) return fail(*e);
+  if (auto e = pathValue("--record", raw.record, o.recordFile)) return fail(*e);
+  if (auto e = pathValue("--replay", raw.replay, o.replayFile)) return fail(*e);
+  if (auto e = unsignedValue("--bench-frames", raw.benchFrames, o.benchFrames, true)) return fail(*e);
+  if (!o.recordFile.empty() && o.recordFile == o.replayFile)
+    return fail(Error("--record", "cannot record into the file being replayed"));
+  if (o.autoplay && !o.replayFile.empty())
+    return fail(Error("--replay", "replays the recorded pointer; --autoplay would add its own (leave it out)"));
   if (o.screenshotAt && o.screenshotFile.empty()) return fail(Error("--at", "needs --screenshot FILE"));
   if (!o.screenshotFile.empty() && !o.screenshotAt) return fail(Error("--screenshot", "needs --at SECONDS"));
   return result;

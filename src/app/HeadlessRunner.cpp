@@ -39,12 +39,13 @@ class InterruptGuard {
 
 }  // namespace
 
-std::uint64_t HeadlessRunner::Run(App& app, std::optional<std::uint64_t> frames) {
+std::uint64_t HeadlessRunner::Run(App& app, std::optional<std::uint64_t> frames,
+                                  const std::function<float(std::uint64_t frame)>& frameSeconds) {
   InterruptGuard guard;
   World& world = app.GetWorld();
   std::uint64_t done = 0;
   while (!app.QuitRequested() && (!frames || done < *frames)) {
-    world.Step(kFrameSeconds);
+    world.Step(frameSeconds ? frameSeconds(world.GetTime().FrameCount() + 1) : kFrameSeconds);
     ++done;
     if (interrupted) app.RequestQuit();
   }

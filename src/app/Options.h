@@ -27,7 +27,22 @@ struct Options {
   /// For in-process runs (tests): extra scene-data types registered after the game's own.
   std::function<void(class TypeRegistry&)> extraTypes;
 
-  // Accepted on the command line, not implemented yet (the app says so on stderr).
+  /// Write a PNG of the first frame at or after `screenshotAt` game seconds, then quit. The
+  /// run steps fixed 1/60 s frames; with `headless` it draws through SDL's offscreen driver.
   std::string screenshotFile;
   std::optional<double> screenshotAt;
+  /// UI font file; empty means the packaged DejaVu Sans.
+  std::string fontPath;
+  /// Write every primary-pointer report with its frame number to this file (ReplayFile format).
+  std::string recordFile;
+  /// Feed the pointer reports of a recorded file instead of the mouse, then quit at its end.
+  std::string replayFile;
+  /// Draw this many frames as fast as possible (fixed 1/60 s steps), then print the median
+  /// and 99th-percentile frame times and the start-up time as one JSON line on stdout.
+  std::optional<std::uint64_t> benchFrames;
+  /// Print every haptic request on stderr as it is made.
+  bool hapticsLog = false;
+  /// Only check whether a window can be opened: exit 0 if so, else print why on stdout and
+  /// exit 3. For scripts (make play) that fall back to a headless run.
+  bool checkDisplay = false;
 };

@@ -2,23 +2,68 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/App.h"
+#include "app/DataLocation.h"
+#include "app/KeepGlDriverLoaded.h"
 #include "app/ScreenSync.h"
 #include "app/SdlHaptics.h"
+#include "app/SoundBoard.h"
 #include "core/World.h"
-#include "core/ui/UIEventSystem.h"
 #include "core/input/Input.h"
 #include "core/services/Services.h"
+#include "core/ui/UIEventSystem.h"
+#include "render/GlRenderer.h"
+#include "render/PngFile.h"
 
 namespace {
 
-// Owns SDL's video subsystem and the window for the length of one run.
+// Video drivers that draw into memory only: fine when asked for (tests, screenshots), but a
+// player who gets one by SDL's fallback sees nothing while the game runs.
+bool DrawsNowhere(const std::string& driver) { return driver == "offscreen" || driver == "dummy"; }
+
+std::string AskedDriver() {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // also reads SDL_VIDEODRIVER
+  return asked != nullptr ? asked : "";
+}
+
+bool Unset(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value == nullptr || *value == '\0';
+}
+
+// Reasons known before SDL probes its drivers (which prints a misleading line of its own).
+std::string ProblemBeforeProbing() {
+#ifdef __linux__
+  if (AskedDriver().empty() && Unset("DISPLAY") && Unset("WAYLAND_DISPLAY"))
+    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+#endif
+  return "";
+}
+
+std::string ProblemOfChosenDriver() {
+  const char* current = SDL_GetCurrentVideoDriver();
+  if (current == nullptr) return "SDL has no video driver";
+  const std::string driver = current;
+  if (!DrawsNowhere(driver) || AskedDriver().find(driver) != std::string::npos) return "";
+  return "SDL fell back to its '" + driver + "' video driver";
+}
+
+// Owns SDL's video subsystem, the window and its GL context for the length of one run.
 class SdlWindow {
  public:
   SdlWindow() = default;
   ~SdlWindow() {
+    if (context_ != nullptr) SDL_GL_DeleteContext(context_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     // The window run is the program's only SDL user: shut all of it down, which also frees
     // what the video driver set up behind the subsystems.
@@ -27,40 +72,61 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  bool Open(std::ostream& err) {
+  // 0, or the run's exit code after one line on `err`.
+  int Open(std::ostream& err) {
+    if (std::string problem = ProblemBeforeProbing(); !problem.empty()) {
+      err << "rollrun: no display to open a window on (" << problem << "; try --headless)\n";
+      return WindowRunner::kNoDisplay;
+    }
     // SDL turns SIGINT/SIGTERM into SDL_QUIT, so an interrupted window run still quits
     // through OnApplicationQuit and flushes the preferences.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
     // A touch is the finger; SDL also reports it as the mouse, which is what we read.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-    // The plain clear colour goes through the driver's own software framebuffer; letting SDL
-    // put a GL renderer behind it would load a GL driver just to fill a rectangle.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      err << "rollrun: cannot open a window: " << SDL_GetError() << " (try --headless)\n";
-      return false;
+      err << "rollrun: no display to open a window on (" << SDL_GetError() << "; try --headless)\n";
+      return WindowRunner::kNoDisplay;
     }
     started_ = true;
-    window_ = SDL_CreateWindow("rollrun", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WindowRunner::kWidth,
-                               WindowRunner::kHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_ == nullptr) {
-      err << "rollrun: cannot open a window: " << SDL_GetError() << " (try --headless)\n";
-      return false;
+    if (std::string problem = ProblemOfChosenDriver(); !problem.empty()) {
+      err << "rollrun: no display to open a window on (" << problem << "; set SDL_VIDEODRIVER or try --headless)\n";
+      return WindowRunner::kNoDisplay;
     }
-    return true;
-  }
-
-  void Clear() {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);  // re-fetched: resizing replaces it
-    if (surface == nullptr) return;
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0x8c, 0xc8, 0xf0));
-    SDL_UpdateWindowSurface(window_);
+    // OpenGL 3.3 core where there is one, else OpenGL ES 3.0 (the same shaders serve both).
+    const struct {
+      int profile, major, minor;
+    } wanted[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0}};
+    std::string error;
+    for (const auto& w : wanted) {
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, w.profile);
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, w.major);
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, w.minor);
+      SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+      SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+      window_ = SDL_CreateWindow("rollrun", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WindowRunner::kWidth,
+                                 WindowRunner::kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+      if (window_ != nullptr) context_ = SDL_GL_CreateContext(window_);
+      if (context_ != nullptr) break;
+      error = SDL_GetError();
+      if (window_ != nullptr) SDL_DestroyWindow(window_);
+      window_ = nullptr;
+    }
+    if (context_ == nullptr) {
+      err << "rollrun: cannot open an OpenGL 3.3 or OpenGL ES 3.0 window: " << error << '\n';
+      return 1;
+    }
+    KeepGlDriverLoaded();
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    return 0;
   }
 
   SDL_Window* Get() const { return window_; }
+  void DrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
 
  private:
   SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
   bool started_ = false;
 };
 
@@ -94,7 +160,7 @@ class PointerFeed {
   Vec2 ToScreen(int x, int y) const {
     int w = 0, h = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    SDL_GetWindowSizeInPixels(window_, &pw, &ph);
+    SDL_GL_GetDrawableSize(window_, &pw, &ph);
     // High-density displays have more drawable pixels than window units.
     const float sx = w > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1.0f;
     const float sy = h > 0 ? static_cast<float>(ph) / static_cast<float>(h) : 1.0f;
@@ -106,7 +172,7 @@ class PointerFeed {
 };
 
 // Applies one SDL event to the app. Lifecycle events of phones and the desktop window's
-// minimise/restore both map to OnApplicationPause.
+// minimise/restore both map to OnApplicationPause (the save system flushes on it).
 void HandleEvent(App& app, const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
@@ -141,21 +207,105 @@ void HandleEvent(App& app, const SDL_Event& e) {
   }
 }
 
+// What the world's render phase draws into and whether a screenshot is due. Shared with the
+// phase hook, which outlives the run (hooks stay registered): the run clears `renderer`.
+struct RenderTarget {
+  GlRenderer* renderer = nullptr;
+  int width = 0;
+  int height = 0;
+  std::string screenshotFile;
+  double screenshotAt = 0;
+  bool screenshotDone = false;
+  std::string error;
+};
+
+void RenderPhase(App& app, RenderTarget& target) {
+  if (target.renderer == nullptr) return;
+  World& world = app.GetWorld();
+  target.renderer->Draw(world, target.width, target.height);
+  if (target.screenshotFile.empty() || target.screenshotDone ||
+      world.GetTime().TimeSinceStart() + 1e-9 < target.screenshotAt)
+    return;
+  target.screenshotDone = true;
+  const auto pixels = GlRenderer::ReadPixels(target.width, target.height);
+  WritePng(target.screenshotFile, target.width, target.height, pixels, target.error);
+  app.RequestQuit();
+}
+
+double Milliseconds(std::vector<double> samples, double quantile) {
+  if (samples.empty()) return 0;
+  std::sort(samples.begin(), samples.end());
+  const auto i = static_cast<std::size_t>(quantile * static_cast<double>(samples.size() - 1) + 0.5);
+  return samples[std::min(i, samples.size() - 1)] * 1000.0;
+}
+
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 }  // namespace
 
+std::string WindowRunner::DisplayProblem() {
+  if (std::string problem = ProblemBeforeProbing(); !problem.empty()) return problem;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+  std::string problem = ProblemOfChosenDriver();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+  return problem;
+}
+
 int WindowRunner::Run(App& app, std::optional<std::uint64_t> frames, std::ostream& err) {
+  WindowRun run;
+  run.frames = frames;
+  return Run(app, run, err);
+}
+
+int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
+  const Options& options = app.GetOptions();
   SdlWindow window;
-  if (!window.Open(err)) return 1;
+  if (int code = window.Open(err); code != 0) return code;
   World& world = app.GetWorld();
+
+  GlRenderer renderer;
+  std::string error;
+  if (!renderer.Init({options.fontPath, DataLocation::Resolve(options.dataDir)}, error)) {
+    err << "rollrun: " << error << '\n';
+    return 1;
+  }
+  auto target = std::make_shared<RenderTarget>();
+  target->renderer = &renderer;
+  target->screenshotFile = options.screenshotFile;
+  target->screenshotAt = options.screenshotAt.value_or(0.0);
+  world.AddPhaseHook(FramePhase::Render, [&app, target] { RenderPhase(app, *target); });
+  struct Detach {
+    std::shared_ptr<RenderTarget> t;
+    ~Detach() { t->renderer = nullptr; }
+  } detach{target};
+
   // Destroyed before the world (declared after the app's world), which removes its sink.
   SdlHaptics haptics;
   haptics.Install(world.GetServices().GetHaptics());
+  SoundBoard sound(world);
+  sound.Open();
+
+  // Screenshots and frame-time figures want every frame drawn as fast as it can be, on the
+  // same fixed steps as a headless run.
+  const bool bench = options.benchFrames.has_value();
+  const bool asFastAsPossible = bench || !options.screenshotFile.empty();
+  std::function<float(std::uint64_t)> frameSeconds = run.frameSeconds;
+  if (!frameSeconds && asFastAsPossible) frameSeconds = [](std::uint64_t) { return 1.0f / 60.0f; };
+  SDL_GL_SetSwapInterval(asFastAsPossible ? 0 : 1);
+  std::optional<std::uint64_t> frames = run.frames;
+  if (bench && (!frames || *frames > *options.benchFrames)) frames = options.benchFrames;
 
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   auto seconds = [&](Uint64 from, Uint64 to) { return static_cast<double>(to - from) / ticksPerSecond; };
   Input& input = world.GetInput();
   PointerFeed pointer(window.Get());
   ScreenSync screen;
+  std::vector<double> frameTimes;
+  std::int64_t firstFrameNs = 0;
   Uint64 last = SDL_GetPerformanceCounter();
   std::uint64_t done = 0;
   while (!app.QuitRequested() && (!frames || done < *frames)) {
@@ -163,35 +313,64 @@ int WindowRunner::Run(App& app, std::optional<std::uint64_t> frames, std::ostrea
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       HandleEvent(app, e);
+      if (!run.pointerFromMouse) continue;
       pointer.Handle(input, e);
       // Typing goes to the focused text field (the QA console's level number).
       if (e.type == SDL_TEXTINPUT) world.GetUI().TypeText(e.text.text);
       if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) world.GetUI().Backspace();
     }
     if (app.QuitRequested()) break;
-    if (app.Paused()) {
+    if (app.Paused() && !frameSeconds) {
       // Nothing runs in the background; wake up for the event that brings the app back.
       if (SDL_WaitEventTimeout(&e, 250)) HandleEvent(app, e);
       last = SDL_GetPerformanceCounter();  // the time away is not game time
       continue;
     }
 
-    int pixelWidth = 0, pixelHeight = 0;
-    SDL_GetWindowSizeInPixels(window.Get(), &pixelWidth, &pixelHeight);
-    screen.Apply(world, pixelWidth, pixelHeight);
+    window.DrawableSize(target->width, target->height);
+    screen.Apply(world, target->width, target->height);
 
     const Uint64 frameStart = SDL_GetPerformanceCounter();
     // World::Step clamps long frames to the clock's maximum delta time.
-    world.Step(static_cast<float>(seconds(last, frameStart)));
+    const float dt = frameSeconds ? frameSeconds(world.GetTime().FrameCount() + 1)
+                                  : static_cast<float>(seconds(last, frameStart));
+    world.Step(dt);
     last = frameStart;
-    window.Clear();
+    if (bench) GlRenderer::Finish();  // count the drawing, not just its queueing
+    SDL_GL_SwapWindow(window.Get());
+    if (done == 0) firstFrameNs = NowNs();
+    frameTimes.push_back(seconds(frameStart, SDL_GetPerformanceCounter()));
     ++done;
 
     const int cap = world.GetTime().TargetFrameRate();
-    if (cap > 0) {
+    if (cap > 0 && !asFastAsPossible) {
       const double left = 1.0 / cap - seconds(frameStart, SDL_GetPerformanceCounter());
       if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
     }
+  }
+
+  if (!target->error.empty()) {
+    err << "rollrun: " << target->error << '\n';
+    return 1;
+  }
+  if (!target->screenshotFile.empty() && !target->screenshotDone) {
+    err << "rollrun: " << target->screenshotFile << ": the run ended at " << world.GetTime().TimeSinceStart()
+        << " s of game time, before --at " << target->screenshotAt << "; no screenshot written\n";
+    return 1;
+  }
+  if (bench && run.out != nullptr) {
+    nlohmann::ordered_json line;
+    line["bench_frames"] = done;
+    line["width"] = target->width;
+    line["height"] = target->height;
+    line["median_ms"] = Milliseconds(frameTimes, 0.5);
+    line["p99_ms"] = Milliseconds(frameTimes, 0.99);
+    line["startup_ms"] = run.startedAtNs != 0 && firstFrameNs != 0
+                             ? static_cast<double>(firstFrameNs - run.startedAtNs) / 1e6
+                             : 0.0;
+    line["gl"] = GlRenderer::ContextDescription();
+    *run.out << line.dump() << '\n';
+    run.out->flush();
   }
   return 0;
 }

@@ -1,20 +1,48 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
+#include <string>
 
 class App;
 
-/// Drives an app in a resizable portrait SDL window on real time: the mouse acts as the
-/// finger, the frame rate follows the world clock's cap, SDL quit and app lifecycle events
-/// reach the services. Draws a plain clear colour until a renderer is attached.
+/// How one window run steps and what it ends with.
+struct WindowRun {
+  /// Quit after this many frames (unset: until the game or the player quits).
+  std::optional<std::uint64_t> frames;
+  /// Length of each frame in game seconds (by frame number). Unset: the frames follow real
+  /// time at the world clock's frame-rate cap.
+  std::function<float(std::uint64_t frame)> frameSeconds;
+  /// Whether the mouse and touches are the primary pointer (off while a replay feeds it).
+  bool pointerFromMouse = true;
+  /// Where the frame-time figures of --bench-frames go (nowhere when null).
+  std::ostream* out = nullptr;
+  /// When the program started, for the start-up time of --bench-frames (steady clock, ns).
+  std::int64_t startedAtNs = 0;
+};
+
+/// Drives an app in a resizable portrait SDL window with an OpenGL context: the main camera's
+/// view and the UI on top, drawn in the frame's render phase. The left mouse button (and a
+/// touch, which SDL reports the same way) is the finger; SDL's quit and app lifecycle events
+/// reach the services; sound effects play through SDL audio. The app's options add a
+/// screenshot at a game time (--screenshot) and frame-time figures (--bench-frames).
 class WindowRunner {
  public:
   /// Initial window size in screen pixels (portrait, the design resolution's aspect).
-  static constexpr int kWidth = 405;
-  static constexpr int kHeight = 720;
+  static constexpr int kWidth = 450;
+  static constexpr int kHeight = 800;
+  /// Exit code when there is no display to open a window on.
+  static constexpr int kNoDisplay = 3;
 
   /// Opens the window and runs until SDL quits, the app is asked to quit or `frames` frames
-  /// have run. Returns 0, or 1 after printing one line on `err` when no window can be opened.
+  /// have run. Returns 0; 1 after one line on `err` when the window or GL context cannot be
+  /// made, the font is missing or the screenshot cannot be written; kNoDisplay after one line
+  /// on `err` when there is no display (SDL would fall back to a driver nobody asked for).
+  static int Run(App& app, const WindowRun& run, std::ostream& err);
   static int Run(App& app, std::optional<std::uint64_t> frames, std::ostream& err);
+
+  /// Empty when a window can be shown on a display; else why not, in a few words. Starts and
+  /// stops SDL's video subsystem.
+  static std::string DisplayProblem();
 };

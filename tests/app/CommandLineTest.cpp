@@ -49,9 +49,9 @@ TEST(AppCommandLineTest, HelpGivesUsageNamingEveryOption) {
     auto r = Parse({flag});
     ASSERT_EQ(r.kind, CommandLineResult::Kind::Help);
     for (const char* name : {"--headless", "--frames", "--prefs", "--data", "--seed", "--levels", "--report",
-                             "--autoplay", "--screenshot", "--at"})
+                             "--autoplay", "--screenshot", "--at", "--font", "--record", "--replay",
+                             "--bench-frames", "--haptics-log", "--check-display"})
       EXPECT_NE(r.text.find(name), std::string::npos) << name;
-    EXPECT_NE(r.text.find("not available yet"), std::string::npos);
   }
 }
 
@@ -76,6 +76,10 @@ TEST(AppCommandLineTest, WrongCommandLinesGiveOneLineNamingTheProblem) {
       {{"--screenshot", "a.png", "--at", "inf"}, "rollrun: --at: 'inf' is not a non-negative number of seconds", true},
       {{"--at", "2"}, "rollrun: --at: needs --screenshot FILE", true},
       {{"--screenshot", "a.png"}, "rollrun: --screenshot: needs --at SECONDS", true},
+      {{"--bench-frames", "0"}, "rollrun: --bench-frames: '0' is not a positive integer", true},
+      {{"--record", ""}, "rollrun: --record: the path is empty", true},
+      {{"--record", "r.txt", "--replay", "r.txt"}, "rollrun: --record: cannot record into the file being replayed", true},
+      {{"--autoplay", "--replay", "r.txt"}, "rollrun: --replay: replays the recorded pointer", false},
       {{"--prefs", ""}, "rollrun: --prefs: the path is empty", true},
       {{"--bogus"}, "rollrun: unknown option '--bogus' (see --help)", true},
       {{"--headless", "extra"}, "rollrun: unexpected argument 'extra' (see --help)", true},

@@ -54,7 +54,12 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
   }
   env.push_back("SDL_VIDEODRIVER=offscreen");
   env.push_back("SDL_AUDIODRIVER=dummy");
-  for (auto& e : extraEnv) env.push_back(std::move(e));
+  for (auto& e : extraEnv) {
+    // getenv finds the first entry of a name, so a later one must replace, not follow, it.
+    const std::string key = e.substr(0, e.find('=') + 1);
+    std::erase_if(env, [&](const std::string& have) { return have.rfind(key, 0) == 0; });
+    env.push_back(std::move(e));
+  }
 
   std::vector<std::string> argvStore;
   argvStore.push_back(program);

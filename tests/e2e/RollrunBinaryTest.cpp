@@ -105,14 +105,58 @@ TEST_F(RollrunBinaryTest, MainSceneWithoutASaveSystemExitsOneInsteadOfCrashing) 
       << r.err;
 }
 
-TEST_F(RollrunBinaryTest, OptionsNotAvailableYetAreAcceptedAndSaidSoOnStderr) {
-  auto r = Run({"--headless", "--frames", "2", "--prefs", prefs_, "--data", ROLLRUN_TEST_DATA_DIR "/app/minimal",
-                "--screenshot", (dir_ / "s.png").string(), "--at", "1"});
+TEST_F(RollrunBinaryTest, HeadlessScreenshotWritesThePngOfThatFrameAndQuits) {
+  const fs::path png = dir_ / "s.png";
+  auto r = Run({"--headless", "--prefs", prefs_, "--data", ROLLRUN_TEST_DATA_DIR "/app/minimal", "--screenshot",
+                png.string(), "--at", "0.25"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  const std::string bytes = e2e::ReadWhole(png);
+  ASSERT_GT(bytes.size(), 8u);
+  EXPECT_EQ(bytes.substr(1, 3), "PNG");
+}
+
+TEST_F(RollrunBinaryTest, ScreenshotThatCannotBeWrittenOrIsNeverReachedIsOneErrorLine) {
+  const std::string data = ROLLRUN_TEST_DATA_DIR "/app/minimal";
+  const std::string unwritable = (dir_ / "missing" / "s.png").string();
+  auto r = Run({"--headless", "--prefs", prefs_, "--data", data, "--screenshot", unwritable, "--at", "0"});
+  EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(e2e::LineCount(r.err), 1) << r.err;
-  EXPECT_NE(r.err.find("--screenshot is not available yet"), std::string::npos) << r.err;
-  EXPECT_FALSE(fs::exists(dir_ / "s.png"));
+  EXPECT_NE(r.err.find(unwritable), std::string::npos) << r.err;
+
+  const std::string late = (dir_ / "late.png").string();
+  r = Run({"--headless", "--frames", "3", "--prefs", prefs_, "--data", data, "--screenshot", late, "--at", "10"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(e2e::LineCount(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("no screenshot written"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(late));
+}
+
+TEST_F(RollrunBinaryTest, MissingFontIsOneErrorLineNamingIt) {
+  const std::string font = (dir_ / "no-such-font.ttf").string();
+  auto r = Run({"--frames", "2", "--prefs", prefs_, "--data", ROLLRUN_TEST_DATA_DIR "/app/minimal", "--font", font});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(e2e::LineCount(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find(font), std::string::npos) << r.err;
+}
+
+TEST_F(RollrunBinaryTest, WithoutADisplayTheWindowRunSaysSoInsteadOfRunningUnseen) {
+  // No driver asked for and no display: SDL would quietly fall back to drawing nowhere.
+  const std::vector<std::string> noDisplay = {"SDL_VIDEODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY="};
+  const std::string data = ROLLRUN_TEST_DATA_DIR "/app/minimal";
+  auto r = e2e::RunProcess(ROLLRUN_BINARY, {"--frames", "2", "--prefs", prefs_, "--data", data}, noDisplay);
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(e2e::LineCount(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+
+  r = e2e::RunProcess(ROLLRUN_BINARY, {"--check-display"}, noDisplay);
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(e2e::LineCount(r.out), 1) << r.out;
+  // Asked for explicitly, the offscreen driver is a display (tests, screenshots).
+  r = Run({"--check-display"});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "");
 }
 
 TEST_F(RollrunBinaryTest, LevelOptionsWithoutAGameControllerSaySoAndRunOn) {

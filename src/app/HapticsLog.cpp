@@ -1,0 +1,33 @@
+#include "app/HapticsLog.h"
+
+#include <ostream>
+
+#include "core/World.h"
+#include "core/services/Services.h"
+
+namespace {
+const char* Name(HapticType t) {
+  switch (t) {
+    case HapticType::Light: return "Light";
+    case HapticType::Medium: return "Medium";
+    case HapticType::Success: return "Success";
+    case HapticType::Failure: return "Failure";
+  }
+  return "?";
+}
+}  // namespace
+
+void HapticsLog::Attach() {
+  world_.AddPhaseHook(FramePhase::SceneLoading, [this] { Print(); });
+}
+
+void HapticsLog::Print() {
+  const auto& records = world_.GetServices().GetHaptics().Records();
+  if (records.size() < printed_) printed_ = 0;  // someone cleared the record
+  for (; printed_ < records.size(); ++printed_) {
+    const Haptics::Record& r = records[printed_];
+    out_ << "haptics: frame " << world_.GetTime().FrameCount() << ": " << Name(r.type)
+         << (r.played ? " (played)" : " (vibration off)") << '\n';
+  }
+  out_.flush();
+}

@@ -1,0 +1,160 @@
+#include "app/SoundBoard.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/World.h"
+#include "core/services/Services.h"
+#include "game/persistence/SLS.h"
+#include "game/persistence/SaveLoadSystem.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr int kMaxVoices = 12;
+
+struct Tone {
+  float seconds;
+  float fromHz, toHz;
+  float volume;
+  float noise;  // 0: pure tone, 1: noise only
+};
+
+// A tone gliding between two pitches with a quick attack and an exponential decay; a touch of
+// the third harmonic keeps it from sounding like a test signal.
+void Append(std::vector<float>& out, const Tone& t) {
+  const int n = static_cast<int>(t.seconds * SoundBoard::kSampleRate);
+  float phase = 0;
+  std::uint32_t seed = 0x9E3779B9u;
+  float lowpass = 0;
+  for (int i = 0; i < n; ++i) {
+    const float u = static_cast<float>(i) / static_cast<float>(n);
+    const float hz = t.fromHz + (t.toHz - t.fromHz) * u;
+    phase += 2 * kPi * hz / SoundBoard::kSampleRate;
+    const float tone = std::sin(phase) + 0.2f * std::sin(3 * phase);
+    seed = seed * 1664525u + 1013904223u;
+    const float white = static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 2 - 1;
+    lowpass += (white - lowpass) * 0.25f;
+    const float attack = std::min(1.0f, static_cast<float>(i) / (0.004f * SoundBoard::kSampleRate));
+    const float envelope = attack * std::exp(-4.0f * u);
+    out.push_back(t.volume * envelope * ((1 - t.noise) * tone + t.noise * lowpass * 2.0f));
+  }
+}
+
+}  // namespace
+
+std::vector<float> SoundBoard::Synthesize(SoundEffect effect) {
+  std::vector<float> s;
+  switch (effect) {
+    case SoundEffect::Pickup:
+      Append(s, {0.07f, 660, 990, 0.25f, 0});
+      break;
+    case SoundEffect::Coin:
+      Append(s, {0.06f, 988, 988, 0.22f, 0});
+      Append(s, {0.16f, 1319, 1319, 0.22f, 0});
+      break;
+    case SoundEffect::Cut:
+      Append(s, {0.12f, 1800, 500, 0.3f, 0.8f});
+      break;
+    case SoundEffect::Bin:
+      Append(s, {0.18f, 140, 55, 0.45f, 0.35f});
+      break;
+    case SoundEffect::Win:
+      for (float hz : {523.25f, 659.25f, 783.99f}) Append(s, {0.11f, hz, hz, 0.25f, 0});
+      Append(s, {0.35f, 1046.5f, 1046.5f, 0.25f, 0});
+      break;
+    case SoundEffect::Lose:
+      Append(s, {0.5f, 392, 196, 0.3f, 0});
+      break;
+  }
+  return s;
+}
+
+SoundBoard::SoundBoard(World& world) : world_(world), self_(std::make_shared<SoundBoard*>(this)) {
+  for (int i = 0; i < static_cast<int>(effects_.size()); ++i) effects_[i] = Synthesize(static_cast<SoundEffect>(i));
+}
+
+SoundBoard::~SoundBoard() {
+  *self_ = nullptr;
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SoundBoard::Open() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    // No sound device at all: the dummy driver keeps the game's timing the same.
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  }
+  subsystemStarted_ = true;
+  SDL_AudioSpec want{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = 512;  // about 12 ms: an effect starts with its cause
+  want.callback = &SoundBoard::Mix;
+  want.userdata = this;
+  SDL_AudioSpec got{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+  if (device_ == 0) return false;
+  SDL_PauseAudioDevice(device_, 0);
+  std::shared_ptr<SoundBoard*> self = self_;
+  world_.AddPhaseHook(FramePhase::SceneLoading, [self] {
+    if (*self != nullptr) (*self)->Listen();
+  });
+  hapticsSeen_ = world_.GetServices().GetHaptics().Records().size();
+  return true;
+}
+
+bool SoundBoard::SoundAllowed() {
+  return !SaveLoadSystem::Instance || SLS::Data().Settings.SoundEnabled.Value();
+}
+
+void SoundBoard::Play(SoundEffect effect) {
+  if (device_ == 0 || !SoundAllowed()) return;
+  ++started_;
+  SDL_LockAudioDevice(device_);
+  if (voices_.size() >= kMaxVoices) voices_.erase(voices_.begin());  // the oldest gives way
+  voices_.push_back({&effects_[static_cast<std::size_t>(effect)], 0});
+  SDL_UnlockAudioDevice(device_);
+}
+
+void SoundBoard::Mix(void* userdata, std::uint8_t* stream, int bytes) {
+  auto* board = static_cast<SoundBoard*>(userdata);
+  auto* out = reinterpret_cast<float*>(stream);
+  const std::size_t n = static_cast<std::size_t>(bytes) / sizeof(float);
+  std::fill(out, out + n, 0.0f);
+  for (Voice& v : board->voices_) {
+    const std::size_t count = std::min(n, v.samples->size() - v.at);
+    for (std::size_t i = 0; i < count; ++i) out[i] += (*v.samples)[v.at + i];
+    v.at += count;
+  }
+  for (std::size_t i = 0; i < n; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  std::erase_if(board->voices_, [](const Voice& v) { return v.at >= v.samples->size(); });
+}
+
+void SoundBoard::Listen() {
+  bool coin = false;
+  if (SaveLoadSystem::Instance) {
+    const int coins = SLS::Data().Game.Coins.Value();
+    coin = coinsSeen_ >= 0 && coins > coinsSeen_;
+    coinsSeen_ = coins;
+  }
+  if (coin) Play(SoundEffect::Coin);
+  const auto& records = world_.GetServices().GetHaptics().Records();
+  if (records.size() < hapticsSeen_) hapticsSeen_ = 0;
+  bool pickup = false, bin = false;
+  for (; hapticsSeen_ < records.size(); ++hapticsSeen_) {
+    switch (records[hapticsSeen_].type) {
+      case HapticType::Light: pickup = true; break;
+      case HapticType::Medium: bin = true; break;
+      case HapticType::Success: Play(SoundEffect::Win); break;
+      case HapticType::Failure: Play(SoundEffect::Lose); break;
+    }
+  }
+  // A coin also asks for a light pulse; one sound per frame and kind is plenty.
+  if (pickup && !coin) Play(SoundEffect::Pickup);
+  if (bin) Play(SoundEffect::Bin);
+}

@@ -1,0 +1,45 @@
+#include "render/GlRenderer.h"
+
+#include "core/World.h"
+#include "core/camera/Camera.h"
+#include "render/FontAtlas.h"
+#include "render/GlApi.h"
+#include "render/ScenePainter.h"
+#include "render/UiPainter.h"
+
+GlRenderer::GlRenderer() = default;
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Init(const RenderConfig& config, std::string& error) {
+  FontAtlas font;
+  if (!font.Load(config.fontPath.empty() ? FontAtlas::kDefaultPath : config.fontPath, error)) return false;
+  const gl::Dialect dialect = gl::CurrentDialect();
+  auto scene = std::make_unique<ScenePainter>();
+  if (!scene->Init(dialect, error)) return false;
+  auto ui = std::make_unique<UiPainter>(std::move(font), config.dataDir);
+  if (!ui->Init(dialect, error)) return false;
+  scene_ = std::move(scene);
+  ui_ = std::move(ui);
+  return true;
+}
+
+void GlRenderer::Draw(World& world, int width, int height) {
+  glViewport(0, 0, width, height);
+  if (scene_) scene_->Draw(world, width, height);
+  if (ui_) ui_->Draw(world, width, height);
+}
+
+std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+void GlRenderer::Finish() { glFinish(); }
+
+std::string GlRenderer::ContextDescription() {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return std::string("OpenGL ") + (version ? version : "?") + " (" + (renderer ? renderer : "?") + ")";
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ScenePainter;
+class UiPainter;
+class World;
+
+/// Where the renderer finds its files.
+struct RenderConfig {
+  /// TrueType font of the UI text (FontAtlas::kDefaultPath when empty).
+  std::string fontPath;
+  /// Data directory the sprites' paths are relative to.
+  std::string dataDir;
+};
+
+/// Draws a world with OpenGL: the main camera's view of every active renderer, then the UI
+/// canvases on top. Create it with the window's GL context current and keep that context
+/// current (and alive) until it is destroyed. Game thread only.
+class GlRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  /// Loads the font, compiles the shaders and makes the GL objects. False with `error` set to
+  /// one line (a missing font names its path).
+  bool Init(const RenderConfig& config, std::string& error);
+
+  /// Draws one frame of `world` into the current framebuffer of `width` × `height` pixels.
+  void Draw(World& world, int width, int height);
+
+  /// The current framebuffer's pixels, RGBA8, rows bottom to top.
+  static std::vector<std::uint8_t> ReadPixels(int width, int height);
+
+  /// Waits until the GL has finished every command given so far (frame timing).
+  static void Finish();
+
+  /// "OpenGL <version> (<renderer>)" of the current context, for logs.
+  static std::string ContextDescription();
+
+ private:
+  std::unique_ptr<ScenePainter> scene_;
+  std::unique_ptr<UiPainter> ui_;
+};
