@@ -5,6 +5,7 @@
 #include "render/FontAtlas.h"
 #include "render/GlApi.h"
 #include "render/ScenePainter.h"
+#include "render/SpriteCache.h"
 #include "render/UiPainter.h"
 
 GlRenderer::GlRenderer() = default;
@@ -16,7 +17,9 @@ bool GlRenderer::Init(const RenderConfig& config, std::string& error) {
   const gl::Dialect dialect = gl::CurrentDialect();
   auto scene = std::make_unique<ScenePainter>();
   if (!scene->Init(dialect, error)) return false;
-  auto ui = std::make_unique<UiPainter>(std::move(font), config.dataDir);
+  SpriteCache sprites;
+  if (!sprites.Load(config.dataDir, error)) return false;
+  auto ui = std::make_unique<UiPainter>(std::move(font), std::move(sprites));
   if (!ui->Init(dialect, error)) return false;
   scene_ = std::move(scene);
   ui_ = std::move(ui);

@@ -12,7 +12,7 @@ class World;
 struct RenderConfig {
   /// TrueType font of the UI text (FontAtlas::kDefaultPath when empty).
   std::string fontPath;
-  /// Data directory the sprites' paths are relative to.
+  /// Data directory holding the sprite set (sprites.json).
   std::string dataDir;
 };
 
@@ -27,7 +27,7 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   /// Loads the font, compiles the shaders and makes the GL objects. False with `error` set to
-  /// one line (a missing font names its path).
+  /// one line (a missing font names its path; a broken sprite set names its place).
   bool Init(const RenderConfig& config, std::string& error);
 
   /// Draws one frame of `world` into the current framebuffer of `width` × `height` pixels.

@@ -1,31 +1,27 @@
 #include "render/SpriteCache.h"
 
-#include <stb_image.h>
+#include <filesystem>
 
 #include "core/services/DebugLog.h"
 
-std::string SpriteCache::PathOf(const Sprite& sprite) const {
-  const auto slash = sprite.find_last_of('/');
-  const auto dot = sprite.find_last_of('.');
-  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  const std::string relative = hasExtension ? sprite : "sprites/" + sprite + ".png";
-  return dataDir_.empty() ? relative : dataDir_ + "/" + relative;
+bool SpriteCache::Load(const std::string& dataDir, std::string& error) {
+  const std::filesystem::path path = std::filesystem::path(dataDir) / kFileName;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return true;  // no pictures: plain quads
+  return set_.Load(path.string(), error);
 }
 
 const Texture* SpriteCache::Get(const Sprite& sprite, DebugLog* log) {
   if (sprite.empty()) return nullptr;
   auto it = textures_.find(sprite);
   if (it != textures_.end()) return it->second.get();
-  const std::string path = PathOf(sprite);
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
   std::unique_ptr<Texture> texture;
-  if (pixels != nullptr) {
+  if (const SpriteDef* def = set_.Find(sprite)) {
+    const std::vector<std::uint8_t> pixels = SpriteSet::Rasterize(*def, def->size);
     texture = std::make_unique<Texture>();
-    texture->Upload(Texture::Format::Rgba8, w, h, pixels);
-    stbi_image_free(pixels);
+    texture->Upload(Texture::Format::Rgba8, def->size, def->size, pixels.data());
   } else if (log != nullptr) {
-    log->Warning(path + ": cannot read the sprite '" + sprite + "' (" + stbi_failure_reason() + "); drawn as a plain quad");
+    log->Warning("the sprite set has no sprite '" + sprite + "'; drawn as a plain quad");
   }
   return textures_.emplace(sprite, std::move(texture)).first->second.get();
 }

@@ -4,25 +4,29 @@
 #include <unordered_map>
 
 #include "core/ui/Sprite.h"
+#include "core/ui/SpriteSet.h"
 #include "render/Texture.h"
 
 class DebugLog;
 
-/// Textures of the UI's pictures, loaded from the data directory on first use and kept for the
-/// renderer's life. A name with an extension is a path inside the data directory; a bare name
-/// ("coin") means "sprites/<name>.png". A picture that cannot be read is reported once on the
-/// debug log and drawn as a plain quad from then on.
+/// Textures of the UI's pictures: the game's sprite set (`<data>/sprites.json`), each sprite
+/// rasterised on first use and kept for the renderer's life. A name the set does not have is
+/// reported once on the debug log and drawn as a plain quad.
 class SpriteCache {
  public:
-  explicit SpriteCache(std::string dataDir) : dataDir_(std::move(dataDir)) {}
+  /// File name of the sprite set inside the data directory.
+  static constexpr const char* kFileName = "sprites.json";
 
-  /// The texture of `sprite`, or nullptr when it is empty or cannot be read.
+  /// Reads the sprite set of `dataDir` when it has one. False with `error` set to one line
+  /// (`file: json-path: message`) when the file is broken.
+  bool Load(const std::string& dataDir, std::string& error);
+
+  /// The texture of `sprite` (rows bottom to top), or nullptr when it is empty or unknown.
   const Texture* Get(const Sprite& sprite, DebugLog* log);
-
-  /// Path of `sprite`'s file.
-  std::string PathOf(const Sprite& sprite) const;
+  /// The description of `sprite`, or nullptr.
+  const SpriteDef* Find(const Sprite& sprite) const { return set_.Find(sprite); }
 
  private:
-  std::string dataDir_;
-  std::unordered_map<std::string, std::unique_ptr<Texture>> textures_;  // null: unreadable
+  SpriteSet set_;
+  std::unordered_map<std::string, std::unique_ptr<Texture>> textures_;  // null: unknown name
 };

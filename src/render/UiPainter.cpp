@@ -43,11 +43,6 @@ void main() {
 }
 )";
 
-// How a button's image changes with its state, as players know from touch UIs.
-constexpr float kPressedShade = 0.78f;
-constexpr float kDisabledShade = 0.78f;
-constexpr float kDisabledAlpha = 0.5f;
-
 Color Clamped(Color c) { return glm::clamp(c, Color(0.0f), Color(1.0f)); }
 
 }  // namespace
@@ -82,7 +77,7 @@ void UiPainter::Draw(World& world, int width, int height) {
   vertices_.clear();
   batches_.clear();
   UIEventSystem& ui = world.GetUI();
-  const Visit visit{&world.GetServices().Log(), ui.PressedNode(0), ui.FocusedInput()};
+  const Visit visit{&world.GetServices().Log(), ui.FocusedInput()};
   for (const auto& scene : world.AllScenes())
     for (const auto& root : scene->Roots()) Walk(visit, *root, nullptr, 1.0f);
   Flush(width, height);
@@ -122,21 +117,16 @@ void UiPainter::DrawImage(const Visit& visit, const ImageView& image, const Mat4
   Color color = Clamped(image.GetColor());
   color.a *= alpha;
   // A button shows whether it can be pressed and that it is being pressed.
-  const SceneNode& node = image.Node();
-  for (const SceneNode* n = &node; n != nullptr; n = n->Parent()) {
+  for (const SceneNode* n = &image.Node(); n != nullptr; n = n->Parent()) {
     const ButtonView* button = n->GetComponent<ButtonView>();
     if (button == nullptr) continue;
-    if (button->Image() != &image) break;
-    if (!button->Interactable() || !FadeGroup::InteractableAt(*n)) {
-      color = Color(Vec3(color) * kDisabledShade, color.a * kDisabledAlpha);
-    } else if (visit.pressed == n) {
-      color = Color(Vec3(color) * kPressedShade, color.a);
-    }
+    if (button->Image() == &image) color *= button->Tint();
     break;
   }
   if (color.a <= 0.0f) return;
   const Texture* texture = sprites_.Get(image.GetSprite(), visit.log);
-  Vec2 uvMin(0.0f, 1.0f), uvMax(1.0f, 0.0f);  // pictures are stored top row first
+  const SpriteDef* def = texture != nullptr ? sprites_.Find(image.GetSprite()) : nullptr;
+  Vec2 uvMax(1.0f);  // sprite textures run bottom row first, like the canvas
   if (image.Type() == ImageType::Filled) {
     const float fill = image.FillAmount();
     if (fill <= 0.0f) return;
@@ -145,10 +135,27 @@ void UiPainter::DrawImage(const Visit& visit, const ImageView& image, const Mat4
       uvMax.x = fill;
     } else {
       r.max.y = r.min.y + (r.max.y - r.min.y) * fill;
-      uvMax.y = 1.0f - fill;
+      uvMax.y = fill;
     }
+  } else if (def != nullptr && def->border > 0.0f) {
+    NineSlice(texture, toScreen, r, def->border, color);
+    return;
   }
-  Quad(texture != nullptr ? texture : &white_, 0, toScreen, r.min, r.max, uvMin, uvMax, color);
+  Quad(texture != nullptr ? texture : &white_, 0, toScreen, r.min, r.max, Vec2(0.0f), uvMax, color);
+}
+
+void UiPainter::NineSlice(const Texture* texture, const Mat4& toScreen, Rect r, float border, Color color) {
+  // Corners keep their shape: squares of the border's share of the rectangle's smaller side.
+  const Vec2 size = r.max - r.min;
+  const float corner = std::min(border * std::min(size.x, size.y), 0.5f * std::min(size.x, size.y));
+  const float xs[4] = {r.min.x, r.min.x + corner, r.max.x - corner, r.max.x};
+  const float ys[4] = {r.min.y, r.min.y + corner, r.max.y - corner, r.max.y};
+  const float uv[4] = {0.0f, border, 1.0f - border, 1.0f};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
+        Quad(texture, 0, toScreen, Vec2(xs[i], ys[j]), Vec2(xs[i + 1], ys[j + 1]), Vec2(uv[i], uv[j]),
+             Vec2(uv[i + 1], uv[j + 1]), color);
 }
 
 void UiPainter::DrawLabel(const TextLabel& label, const Mat4& toScreen, float alpha) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/Math.h"
+#include "core/ui/RectNode.h"
 #include "render/FontAtlas.h"
 #include "render/ShaderProgram.h"
 #include "render/SpriteCache.h"
@@ -22,7 +23,7 @@ class World;
 /// GL objects; needs a current context for its whole life.
 class UiPainter {
  public:
-  UiPainter(FontAtlas font, std::string dataDir) : font_(std::move(font)), sprites_(std::move(dataDir)) {}
+  UiPainter(FontAtlas font, SpriteCache sprites) : font_(std::move(font)), sprites_(std::move(sprites)) {}
   ~UiPainter();
   UiPainter(const UiPainter&) = delete;
   UiPainter& operator=(const UiPainter&) = delete;
@@ -47,7 +48,6 @@ class UiPainter {
   };
   struct Visit {
     DebugLog* log;
-    const SceneNode* pressed;     // node holding the primary press (buttons tint while pressed)
     const TextInput* focused;     // text input with the focus (shows a caret)
   };
 
@@ -57,6 +57,7 @@ class UiPainter {
   void DrawInput(const TextInput& input, const Mat4& toScreen, float alpha, bool focused);
   void DrawText(const std::string& text, float size, int align, Vec2 rectMin, Vec2 rectMax, const Mat4& toScreen,
                 Color color);
+  void NineSlice(const Texture* texture, const Mat4& toScreen, Rect r, float border, Color color);
   void Quad(const Texture* texture, int mode, const Mat4& toScreen, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax,
             Color color);
   void Flush(int width, int height);
