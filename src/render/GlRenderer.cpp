@@ -39,6 +39,8 @@ std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) {
   return pixels;
 }
 
+std::uint64_t GlRenderer::MeshUploads() const { return scene_ ? scene_->Uploads() : 0; }
+
 void GlRenderer::Finish() { glFinish(); }
 
 std::string GlRenderer::ContextDescription() {

@@ -36,6 +36,9 @@ class GlRenderer {
   /// The current framebuffer's pixels, RGBA8, rows bottom to top.
   static std::vector<std::uint8_t> ReadPixels(int width, int height);
 
+  /// Number of mesh uploads to the GPU so far (a renderer's first draw, and each change).
+  std::uint64_t MeshUploads() const;
+
   /// Waits until the GL has finished every command given so far (frame timing).
   static void Finish();
 

@@ -43,6 +43,9 @@ void main() {
 }
 )";
 
+constexpr float kShadowOffset = 0.06f;  // of the font size
+constexpr float kShadowAlpha = 0.35f;
+
 Color Clamped(Color c) { return glm::clamp(c, Color(0.0f), Color(1.0f)); }
 
 }  // namespace
@@ -164,8 +167,12 @@ void UiPainter::DrawLabel(const TextLabel& label, const Mat4& toScreen, float al
   color.a *= alpha;
   if (color.a <= 0.0f) return;
   const Rect r = label.Node().GetComponent<RectNode>()->LocalRect();
-  DrawText(label.Text(), std::max(1.0f, label.FontSize()), static_cast<int>(label.Alignment()), r.min, r.max,
-           toScreen, color);
+  const float size = std::max(1.0f, label.FontSize());
+  const int align = static_cast<int>(label.Alignment());
+  // A soft drop shadow keeps light text readable over a light track.
+  const Vec2 drop = Vec2(1.0f, -1.0f) * std::max(1.0f, size * kShadowOffset);
+  DrawText(label.Text(), size, align, r.min + drop, r.max + drop, toScreen, Color(0.0f, 0.0f, 0.0f, color.a * kShadowAlpha));
+  DrawText(label.Text(), size, align, r.min, r.max, toScreen, color);
 }
 
 void UiPainter::DrawInput(const TextInput& input, const Mat4& toScreen, float alpha, bool focused) {

@@ -14,6 +14,7 @@
 #include "core/Scene.h"
 #include "core/SceneNode.h"
 #include "core/World.h"
+#include "core/render/Renderer.h"
 #include "core/ui/Canvas.h"
 #include "core/ui/FadeGroup.h"
 #include "core/ui/RectNode.h"
@@ -86,4 +87,21 @@ TEST_F(ScreenshotTest, TheMainSceneShowsItsSkyAndEveryVisibleLabelsText) {
     const int strokes = img.Count(Vec3(label->GetColor()), 0.08f, x0, y0, x1, y1);
     EXPECT_GT(strokes, 8 * static_cast<int>(label->Text().size())) << "'" << label->Text() << "' is not drawn";
   }
+}
+
+TEST_F(ScreenshotTest, TheFirstLevelShowsTheRollerInItsColourInTheLowerHalf) {
+  options_.screenshotAt = 2.0;
+  App app(options_, err_);
+  ASSERT_EQ(app.Start(), 0) << err_.str();
+  ASSERT_EQ(WindowRunner::Run(app, std::nullopt, err_), 0) << err_.str();
+  SceneNode* roller = app.GetWorld().FindWithTag("Roller");
+  const Renderer* body = roller != nullptr ? roller->GetComponentInChildren<Renderer>() : nullptr;
+  if (body == nullptr) GTEST_SKIP() << "the packaged first level has no roller to look for";
+
+  const PngImage img = PngImage::Read(options_.screenshotFile);
+  ASSERT_FALSE(img.Empty());
+  // Lit from any side the body keeps its hue; a generous tolerance takes the shading.
+  const Vec3 colour(body->GetColor());
+  const int lower = img.Count(colour, 0.25f, 0, 0, img.width, img.height / 2);
+  EXPECT_GT(lower, img.width * img.height / 400) << "the roller is not in the lower half";
 }

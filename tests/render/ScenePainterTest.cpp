@@ -1,0 +1,130 @@
+// The 3D part of a frame, drawn through the offscreen driver: a player must see the meshes in
+// their colours, blend shapes, trails and particles; meshes go to the GPU only when changed.
+#include <gtest/gtest.h>
+
+#include "core/camera/Camera.h"
+#include "core/render/MeshFactory.h"
+#include "core/render/ParticleEffect.h"
+#include "core/render/Renderer.h"
+#include "core/render/SkinnedMesh.h"
+#include "core/render/TrailEffect.h"
+#include "render/GlRenderer.h"
+#include "render/GlTestContext.h"
+#include "render/PngImage.h"
+#include "support/WorldFixture.h"
+
+namespace {
+
+constexpr int kWidth = 90;
+constexpr int kHeight = 160;
+
+class ScenePainterTest : public WorldFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(context_.Ok()) << context_.Error();
+    std::string error;
+    ASSERT_TRUE(renderer_.Init({}, error)) << error;
+    // Five units behind the origin, looking down +Z at it.
+    SceneNode& eye = Node("MainCamera");
+    eye.SetTag("MainCamera");
+    eye.SetPosition({0, 0, -5});
+    Camera& camera = eye.AddComponent<Camera>();
+    camera.SetPixelSize(kWidth, kHeight);
+    camera.SetBackgroundColor({0, 0, 1, 1});
+  }
+  PngImage Draw() {
+    renderer_.Draw(*world, kWidth, kHeight);
+    return PngImage::FromGl(kWidth, kHeight, GlRenderer::ReadPixels(kWidth, kHeight));
+  }
+  Renderer& Box(const Color& color, Vec3 size = Vec3(1.0f)) {
+    Renderer& r = Node("Box").AddComponent<Renderer>();
+    r.SetMesh(std::make_shared<Mesh>(mesh_factory::Box(size)));
+    r.SetColor(color);
+    return r;
+  }
+  // Pixels whose red channel clearly leads: a red object lit from any side.
+  static int Reddish(const PngImage& img) {
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        const Color c = img.At(x, y);
+        n += c.r > 0.25f && c.g < 0.5f * c.r && c.b < 0.5f * c.r;
+      }
+    return n;
+  }
+
+  GlTestContext context_{GlTestContext::Kind::Core33, kWidth, kHeight};
+  GlRenderer renderer_;
+};
+
+}  // namespace
+
+TEST_F(ScenePainterTest, AMeshShowsInItsLitColourOverTheCamerasBackground) {
+  Box({1, 0, 0, 1});
+  Frame();
+  const PngImage img = Draw();
+  const Color middle = img.At(kWidth / 2, kHeight / 2);
+  EXPECT_GT(middle.r, 0.3f);
+  EXPECT_LT(middle.g, 0.1f);
+  EXPECT_LT(middle.b, 0.1f);
+  EXPECT_EQ(img.Count({0, 0, 1}, 0.02f, 0, 0, 5, 5), 25) << "background in the corner";
+}
+
+TEST_F(ScenePainterTest, MeshesUploadOnceAndAgainOnlyWhenTheirRevisionOrWeightsMove) {
+  Renderer& box = Box({1, 0, 0, 1});
+  Frame();
+  Draw();
+  Draw();
+  EXPECT_EQ(renderer_.MeshUploads(), 1u);
+  const int before = Reddish(Draw());
+  // A cut replaces the mesh: a narrower body is drawn from then on.
+  box.SetMesh(std::make_shared<Mesh>(mesh_factory::Box({0.5f, 1, 1})));
+  const int narrower = Reddish(Draw());
+  EXPECT_EQ(renderer_.MeshUploads(), 2u);
+  EXPECT_LT(narrower, before * 3 / 4);
+  box.MeshChanged();  // edited in place
+  Draw();
+  EXPECT_EQ(renderer_.MeshUploads(), 3u);
+
+  box.Node().SetActive(false);
+  EXPECT_EQ(Reddish(Draw()), 0);
+}
+
+TEST_F(ScenePainterTest, BlendShapeWeightsDeformTheDrawnMesh) {
+  Mesh mesh = mesh_factory::Box(Vec3(0.5f));
+  BlendShape wide{"Wide", {}};
+  for (const Vec3& p : mesh.positions) wide.deltaPositions.push_back(Vec3(p.x, 0, 0));  // doubles the width at 100
+  mesh.blendShapes.push_back(wide);
+  SkinnedMesh& skinned = Node("Skinned").AddComponent<SkinnedMesh>();
+  skinned.SetMesh(std::make_shared<Mesh>(mesh));
+  skinned.SetColor({1, 0, 0, 1});
+  Frame();
+  const int narrow = Reddish(Draw());
+  skinned.SetBlendShapeWeight("Wide", 100);
+  const int widened = Reddish(Draw());
+  EXPECT_GT(widened, narrow * 3 / 2);
+  EXPECT_EQ(renderer_.MeshUploads(), 2u);
+}
+
+TEST_F(ScenePainterTest, TrailsAndParticlesAreDrawnOverTheScene) {
+  SceneNode& mover = Node("Mover");
+  TrailEffect& trail = mover.AddComponent<TrailEffect>();
+  trail.SetStartWidth(0.6f);
+  trail.SetEndWidth(0.6f);
+  for (int i = 0; i < 10; ++i) {
+    mover.SetPosition({-1.5f + 0.3f * static_cast<float>(i), -1.5f, 0});
+    Frame();
+  }
+  ASSERT_GE(trail.Points().size(), 2u);
+  PngImage img = Draw();
+  EXPECT_GT(img.Count({1, 1, 1}, 0.3f, 0, 0, kWidth, kHeight / 2), 50) << "a white ribbon in the lower half";
+
+  trail.SetEmitting(false);
+  trail.Clear();
+  SceneNode& burst = Node("Burst");
+  burst.SetPosition({0, 1, 0});
+  burst.AddComponent<ParticleEffect>().Play();
+  Frame();
+  img = Draw();
+  EXPECT_GT(img.Count({1, 1, 1}, 0.35f, 0, kHeight / 2, kWidth, kHeight), 5) << "white particles above the middle";
+}
