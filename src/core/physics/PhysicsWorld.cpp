@@ -126,6 +126,7 @@ struct SweepHits : btCollisionWorld::ConvexResultCallback {
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
     auto* other = static_cast<PhysicsBody*>(obj->getUserPointer());
     if (!other || other == self) return false;
+    if (self && &other->collider->Node() == &self->collider->Node()) return false;
     if ((queryMask & (1u << static_cast<unsigned>(other->layer))) == 0) return false;
     if (solidOnly && other->trigger) return false;
     // Two shapes whose relative motion is shorter than their widths together cannot pass
@@ -308,6 +309,8 @@ void CachingDispatcher::Near(btBroadphasePair& pair, btCollisionDispatcher& d,
   auto* ob = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   auto* a = static_cast<PhysicsBody*>(oa->getUserPointer());
   auto* b = static_cast<PhysicsBody*>(ob->getUserPointer());
+  // Colliders of one node are one object: they never touch each other.
+  if (a && b && &a->collider->Node() == &b->collider->Node()) return;
   if (!a || !b || a->dynamic || b->dynamic || !pair.m_algorithm) {
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
     return;

@@ -78,3 +78,18 @@ TEST_F(ContactEventsTest, DisabledBehavioursAndInactiveNodesHearNothing) {
   Frame();
   EXPECT_EQ(world->Physics().Stats().bodies, 1u);
 }
+
+TEST_F(ContactEventsTest, CollidersOfOneNodeNeverTouchEachOther) {
+  SceneNode& player = Box("player", {0, 0, 0}, {1, 2, 1}, false);
+  auto& extra = player.AddComponent<SphereCollider>();
+  extra.SetRadius(1);
+  extra.SetTrigger(true);
+  SceneNode& crate = Box("crate", {3, 0, 0}, {1, 1, 1}, false);
+  auto& rb = crate.AddComponent<RigidBody>();
+  rb.SetUseGravity(false);
+  crate.AddComponent<BoxCollider>().SetSize({0.5f, 0.5f, 0.5f});  // rides along, pushes nothing
+  RunFor(0.5f);
+  EXPECT_TRUE(log.empty());
+  EXPECT_NEAR(crate.Position().x, 3.0f, 1e-4f);
+  EXPECT_NEAR(rb.Velocity().x, 0.0f, 1e-4f);
+}
