@@ -329,6 +329,12 @@ int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
 
     window.DrawableSize(target->width, target->height);
     screen.Apply(world, target->width, target->height);
+    // A desktop has no gyroscope: the arrow keys turn the "phone" at 1 rad/s instead.
+    if (run.pointerFromMouse) {
+      const Uint8* keys = SDL_GetKeyboardState(nullptr);
+      input.SetGyro(Vec3(static_cast<float>(keys[SDL_SCANCODE_UP] - keys[SDL_SCANCODE_DOWN]),
+                         static_cast<float>(keys[SDL_SCANCODE_LEFT] - keys[SDL_SCANCODE_RIGHT]), 0.0f));
+    }
 
     const Uint64 frameStart = SDL_GetPerformanceCounter();
     // World::Step clamps long frames to the clock's maximum delta time.
