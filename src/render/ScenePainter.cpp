@@ -86,6 +86,26 @@ constexpr int kForgetAfterFrames = 120;  // GPU meshes of renderers not drawn th
 
 Color Clamped(Color c) { return glm::clamp(c, Color(0.0f), Color(1.0f)); }
 
+// False when the box lies wholly outside one side of the view volume (its shadow blob is then
+// out of view too, or too small to matter).
+bool InView(const Bounds& b, const Mat4& viewProjection) {
+  if (b.IsEmpty()) return false;
+  int outside[6] = {0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 8; ++i) {
+    const Vec4 c = viewProjection * Vec4((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y,
+                                         (i & 4) ? b.max.z : b.min.z, 1.0f);
+    outside[0] += c.x < -c.w;
+    outside[1] += c.x > c.w;
+    outside[2] += c.y < -c.w;
+    outside[3] += c.y > c.w;
+    outside[4] += c.z < -c.w;
+    outside[5] += c.z > c.w;
+  }
+  for (int n : outside)
+    if (n == 8) return false;
+  return true;
+}
+
 }  // namespace
 
 ScenePainter::~ScenePainter() {
@@ -125,7 +145,7 @@ void ScenePainter::Draw(World& world, int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (camera == nullptr || width <= 0 || height <= 0) return;
 
-  std::vector<const Renderer*> renderers;
+  std::vector<const Renderer*> all;
   std::vector<const TrailEffect*> trails;
   std::vector<const ParticleEffect*> particles;
   std::vector<const SceneNode*> stack;
@@ -137,7 +157,7 @@ void ScenePainter::Draw(World& world, int width, int height) {
     if (!node->ActiveInHierarchy()) continue;
     for (const auto& component : node->Components()) {
       if (const auto* r = dynamic_cast<const Renderer*>(component.get())) {
-        if (r->IsVisible()) renderers.push_back(r);
+        if (r->IsVisible()) all.push_back(r);
       } else if (const auto* t = dynamic_cast<const TrailEffect*>(component.get())) {
         if (t->IsActiveAndEnabled() && t->Points().size() >= 2) trails.push_back(t);
       } else if (const auto* p = dynamic_cast<const ParticleEffect*>(component.get())) {
@@ -148,6 +168,11 @@ void ScenePainter::Draw(World& world, int width, int height) {
   }
 
   const Mat4 viewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
+  // Each draw costs a software renderer far more than its triangles: leave out what is off screen.
+  std::vector<const Renderer*> renderers;
+  renderers.reserve(all.size());
+  for (const Renderer* r : all)
+    if (InView(r->WorldBounds(), viewProjection)) renderers.push_back(r);
   const SceneNode& eye = camera->Node();
   const Vec3 cameraPosition = eye.Position();
   const double now = world.GetTime().TimeSinceStart();
