@@ -14,11 +14,12 @@ GlRenderer::~GlRenderer() = default;
 bool GlRenderer::Init(const RenderConfig& config, std::string& error) {
   FontAtlas font;
   if (!font.Load(config.fontPath.empty() ? FontAtlas::kDefaultPath : config.fontPath, error)) return false;
+  // The sprites rasterise on worker threads while the shaders compile.
+  SpriteCache sprites;
+  if (!sprites.Load(config.dataDir, error)) return false;
   const gl::Dialect dialect = gl::CurrentDialect();
   auto scene = std::make_unique<ScenePainter>();
   if (!scene->Init(dialect, error)) return false;
-  SpriteCache sprites;
-  if (!sprites.Load(config.dataDir, error)) return false;
   auto ui = std::make_unique<UiPainter>(std::move(font), std::move(sprites));
   if (!ui->Init(dialect, error)) return false;
   scene_ = std::move(scene);

@@ -1,7 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "core/ui/Sprite.h"
 #include "core/ui/SpriteSet.h"
@@ -17,7 +20,15 @@ class SpriteCache {
   /// File name of the sprite set inside the data directory.
   static constexpr const char* kFileName = "sprites.json";
 
-  /// Reads the sprite set of `dataDir` when it has one. False with `error` set to one line
+  SpriteCache() = default;
+  ~SpriteCache();
+  SpriteCache(SpriteCache&& other) noexcept;
+  SpriteCache& operator=(SpriteCache&&) = delete;
+  SpriteCache(const SpriteCache&) = delete;
+  SpriteCache& operator=(const SpriteCache&) = delete;
+
+  /// Reads the sprite set of `dataDir` when it has one and starts rasterising every sprite on
+  /// worker threads (the first frame shows most of them). False with `error` set to one line
   /// (`file: json-path: message`) when the file is broken.
   bool Load(const std::string& dataDir, std::string& error);
 
@@ -27,6 +38,11 @@ class SpriteCache {
   const SpriteDef* Find(const Sprite& sprite) const { return set_.Find(sprite); }
 
  private:
+  void Join();
+
   SpriteSet set_;
   std::unordered_map<std::string, std::unique_ptr<Texture>> textures_;  // null: unknown name
+  // Pixels made by the workers, by sprite name; complete once the workers are joined.
+  std::unordered_map<std::string, std::vector<std::uint8_t>> rasters_;
+  std::vector<std::thread> workers_;
 };
