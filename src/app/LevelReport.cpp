@@ -8,6 +8,7 @@
 #include "game/flow/LevelController.h"
 #include "game/persistence/SLS.h"
 #include "game/persistence/SaveLoadSystem.h"
+#include "game/run/RollerController.h"
 
 LevelReport::LevelReport(World& world, std::ostream& out, bool report,
                          std::optional<std::uint64_t> levels, std::function<void()> onLimit)
@@ -33,6 +34,8 @@ void LevelReport::OnLevelEnd(bool won) {
     line["coins"] = level ? level->CoinsAmount() : 0;
     line["bonus"] = level ? level->BonusAmount() : 0;
     line["frames"] = world_.GetTime().FrameCount() - startFrame_;
+    const RollerController* roller = level ? level->Roller() : nullptr;
+    line["items"] = roller ? roller->PickedUpCount() : 0;
     out_ << line.dump() << '\n';
     out_.flush();
   }

@@ -78,6 +78,10 @@ void SceneBuilder::SetValues() {
           throw DataError(plan_.files[f.file],
                           plan_.paths[f.base] + DataError::PointerToken(*f.key) + err.path, err.message);
       }
+      for (const RequiredInfo& r : c.type->RequiredFields())
+        if (!r.isSet(comp))
+          throw DataError(plan_.files[c.file], plan_.paths[c.path],
+                          c.type->Name() + " needs \"" + r.name + "\": a reference to an existing object");
       if (c.enabled) {
         auto* b = dynamic_cast<Behaviour*>(&comp);
         if (!b) throw DataError(plan_.files[c.enabledFile], c.enabledPath, c.type->Name() + " is not a behaviour; it has no enabled flag");

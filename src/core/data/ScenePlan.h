@@ -34,6 +34,8 @@ struct PlanComponent {
   std::uint32_t enabledFile = 0;
   std::string enabledPath;
   std::vector<PlanField> fields;
+  std::uint32_t file = 0;  ///< where the component is declared (ScenePlan::files, ::paths)
+  std::uint32_t path = 0;
   Ref<Component> built;
 };
 

@@ -185,6 +185,8 @@ void ScenePlanner::PlanComponentJson(PlanNode& node, const json& j, std::uint32_
   PlanComponent& c = node.components.emplace_back();
   c.type = info;
   AddValues(c, j, file, scope, path);
+  c.file = file;
+  c.path = static_cast<std::uint32_t>(plan_.paths.size() - 1);  // the path AddValues recorded
 }
 
 void ScenePlanner::AddValues(PlanComponent& c, const json& j, std::uint32_t file,

@@ -81,6 +81,18 @@ class TypeBuilder {
     return *this;
   }
 
+  /// A reference field (as `Field`) that scene data must set: a component whose `name` is
+  /// missing, null or names nothing fails the load with one line naming the component.
+  template <class R, class B>
+  TypeBuilder& Required(std::string name, Ref<R> B::*member) {
+    Field(name, member);
+    info_.AddRequired(RequiredInfo{std::move(name), [member](const Component& c) {
+                                     const B& obj = static_cast<const T&>(c);
+                                     return static_cast<bool>(obj.*member);
+                                   }});
+    return *this;
+  }
+
   /// Adds the fields and methods that base class B describes in its own `Describe`.
   template <class B>
   TypeBuilder& Inherit() {

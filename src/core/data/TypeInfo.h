@@ -24,6 +24,13 @@ struct FieldInfo {
   std::function<bool(Component&, const nlohmann::json&, const FieldContext&, FieldError&)> set;
 };
 
+/// A field that scene data must set (a required reference): `isSet` tells, once the values are
+/// written, whether a component of the owning type has it.
+struct RequiredInfo {
+  std::string name;
+  std::function<bool(const Component&)> isSet;
+};
+
 /// A no-argument method that scene data can wire as a listener (see `PersistentCall`).
 struct MethodInfo {
   std::string name;
@@ -46,16 +53,20 @@ class TypeInfo {
   const MethodInfo* FindMethod(std::string_view name) const;
   const std::vector<FieldInfo>& Fields() const { return fields_; }
   const std::vector<MethodInfo>& Methods() const { return methods_; }
+  /// Fields a component of this type cannot do without; loading fails when one is not set.
+  const std::vector<RequiredInfo>& RequiredFields() const { return required_; }
 
   // Filled by TypeBuilder and TypeRegistry. A name given twice replaces the earlier entry,
   // so a derived class may redescribe a field it inherited.
   void SetFactory(std::function<std::unique_ptr<Component>()> f) { factory_ = std::move(f); }
   void AddField(FieldInfo f);
   void AddMethod(MethodInfo m);
+  void AddRequired(RequiredInfo r) { required_.push_back(std::move(r)); }
 
  private:
   std::string name_;
   std::function<std::unique_ptr<Component>()> factory_;
   std::vector<FieldInfo> fields_;
   std::vector<MethodInfo> methods_;
+  std::vector<RequiredInfo> required_;
 };

@@ -6,35 +6,13 @@
 #include "core/services/Services.h"
 #include "game/flow/GameC.h"
 #include "game/persistence/SLS.h"
-
-// The roller is written separately; until its header is in the tree the level state builds
-// without the roller link (the field stays empty and is not offered to scene data).
-#if __has_include("game/run/RollerController.h")
 #include "game/run/RollerController.h"
-#define ROLLRUN_FLOW_HAS_ROLLER 1
-#endif
-
-namespace {
-#ifdef ROLLRUN_FLOW_HAS_ROLLER
-template <class R>
-void SetRollerDropTime(R& r, float seconds) {
-  if constexpr (requires { r.SetDropTime(seconds); })
-    r.SetDropTime(seconds);
-  else if constexpr (requires { r.DropTime = seconds; })
-    r.DropTime = seconds;
-  else
-    static_assert(sizeof(R) == 0, "RollerController needs SetDropTime(float) for the level state");
-}
-#endif
-}  // namespace
 
 Ref<LevelController> LevelController::instance_;
 
 void LevelController::Describe(TypeBuilder<LevelController>& b) {
   b.Field("unparentObjectsHolder", &LevelController::unparentObjectsHolder);
-#ifdef ROLLRUN_FLOW_HAS_ROLLER
   b.Field("roller", &LevelController::roller);
-#endif
   b.Field("trackBoundsX", &LevelController::trackBoundsX);
   b.Field("trackBoundsZ", &LevelController::trackBoundsZ);
   b.Field("dropItemsTime", &LevelController::dropItemsTime);
@@ -66,9 +44,7 @@ void LevelController::OnDestroyed() {
 }
 
 void LevelController::HandDropTimeToRoller() {
-#ifdef ROLLRUN_FLOW_HAS_ROLLER
-  if (RollerController* r = roller.Get()) SetRollerDropTime(*r, dropItemsTime);
-#endif
+  if (RollerController* r = roller.Get()) r->SetDropTime(dropItemsTime);
 }
 
 void LevelController::SetBonusAmount(int value) {

@@ -54,6 +54,9 @@ class LevelController : public Behaviour {
   /// The roller has entered the bonus zone.
   SceneEvent<> OnBonusZone;
 
+  /// The level's roller (scene data); nullptr when the level has none.
+  RollerController* Roller() const { return roller.Get(); }
+
   /// Coins collected in this attempt. Setting stores the value, nothing else.
   int CoinsAmount() const { return coinsAmount; }
   void SetCoinsAmount(int value) { coinsAmount = value; }

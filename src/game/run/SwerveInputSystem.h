@@ -1,0 +1,21 @@
+#pragma once
+#include "core/Behaviour.h"
+
+template <class T>
+class TypeBuilder;
+
+/// Turns the primary pointer's horizontal motion into a per-frame value for the player's
+/// movement: `moveFactorX` is the pointer's X motion since the previous frame of the current
+/// press, in screen pixels, and 0 once the finger is lifted. Vertical motion is ignored.
+class SwerveInputSystem : public Behaviour {
+ public:
+  static void Describe(TypeBuilder<SwerveInputSystem>& b);
+
+  /// Pointer X motion since the previous frame (screen pixels); 0 while no finger is down.
+  float moveFactorX = 0;
+
+  void Update() override;
+
+ private:
+  float lastFrameFingerPosX = 0;
+};
