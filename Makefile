@@ -31,6 +31,9 @@ test: build-debug build-asan
 	ctest --preset asan -j $(JOBS)
 
 bench: build-release
+	@bash tools/install-bench-deps
+	cmake --preset release -DROLLRUN_CGAL_BENCH=ON >/dev/null
+	cmake --build --preset release -j $(JOBS) --target bench_slice_cgal
 	@for b in build/release/bench_*; do echo "== $$b"; $$b; done
 
 clean:

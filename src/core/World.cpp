@@ -14,6 +14,7 @@
 #include "core/physics/PhysicsWorld.h"
 #include "core/ui/UIEventSystem.h"
 #include "core/scene/SceneManager.h"
+#include "core/slicing/SliceWorkerPool.h"
 #include "core/services/Services.h"
 #include "core/tween/TweenService.h"
 
@@ -40,6 +41,11 @@ World::World(WorldConfig config)
   AddPhaseHook(FramePhase::CameraRig, [this] { cameraRigs_->Update(); });
   physics_ = std::make_unique<PhysicsWorld>(*this);
   AddPhaseHook(FramePhase::Physics, [this] { physics_->Step(time_.FixedDeltaTime()); });
+}
+
+SliceWorkerPool& World::SlicePool() {
+  if (!slicePool_) slicePool_ = std::make_unique<SliceWorkerPool>();
+  return *slicePool_;
 }
 
 World::~World() {

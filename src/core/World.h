@@ -25,6 +25,7 @@ class UIEventSystem;
 class AnimationSystem;
 class CameraRigSystem;
 class PhysicsWorld;
+class SliceWorkerPool;
 
 /// Points in the frame where engine systems (physics, UI, animation, camera rig, renderer,
 /// scene loading) plug in. Listed in frame order.
@@ -85,6 +86,8 @@ class World {
   float ScreenScale() const { return screenScale_; }
   /// Animators and clip players, advanced in the animation and IK phases.
   AnimationSystem& Animation() { return *animation_; }
+  /// Worker threads of the mesh-slicing service (made on first use; joined with the world).
+  SliceWorkerPool& SlicePool();
 
   /// The scene new nodes go to when none is named. Never null.
   Scene& ActiveScene() const { return *activeScene_; }
@@ -192,6 +195,7 @@ class World {
   std::unique_ptr<AnimationSystem> animation_;
   std::unique_ptr<CameraRigSystem> cameraRigs_;
   std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<SliceWorkerPool> slicePool_;
   float screenScale_ = 1.0f;
   std::vector<std::unique_ptr<Scene>> scenes_list_;
   Scene* persistentScene_ = nullptr;

@@ -6,6 +6,7 @@
 #include "game/input/InputTypes.h"
 #include "game/persistence/PersistenceTypes.h"
 #include "game/run/RunTypes.h"
+#include "game/slicing/SlicingTypes.h"
 #include "game/ui/UiTypes.h"
 #include "game/util/UtilTypes.h"
 
@@ -18,4 +19,5 @@ void RegisterGameTypes(TypeRegistry& types) {
   RegisterUiTypes(types);
   RegisterCameraTypes(types);
   RegisterRunTypes(types);
+  RegisterSlicingTypes(types);
 }

@@ -1,0 +1,96 @@
+// Cutting the roller's body: the worker's cut of the mesh (about 2,000 triangles) and the
+// main thread's share of a cut in a running world (request, then delivery: copy of the node,
+// new meshes, finish hook), next to a frame without a cut.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "core/Scene.h"
+#include "core/SceneNode.h"
+#include "core/World.h"
+#include "core/physics/MeshCollider.h"
+#include "core/render/MeshFactory.h"
+#include "core/render/Renderer.h"
+#include "core/slicing/MeshSlicer.h"
+#include "core/slicing/SliceableBase.h"
+
+namespace {
+constexpr float kRadius = 0.5f, kWidth = 2.5f;
+
+void BM_WorkerCutRollerBody(benchmark::State& state) {
+  const Mesh body = mesh_factory::Roller(kRadius, kWidth);
+  const Plane plane = Plane::FromPointNormal({0.31f, 0, 0}, {1, 0, 0});
+  for (auto _ : state) {
+    MeshCutResult r = MeshSlicer::Cut(body, plane);
+    benchmark::DoNotOptimize(r);
+    if (!r.Sliced()) state.SkipWithError("the cut missed");
+  }
+  state.counters["triangles"] = static_cast<double>(body.TriangleCount());
+}
+BENCHMARK(BM_WorkerCutRollerBody)->Unit(benchmark::kMicrosecond);
+
+class Body : public SliceableBase {};
+
+/// A roller body in a world: renderer and convex mesh collider on one node.
+SceneNode& MakeBody(World& world) {
+  SceneNode& node = world.CreateNode("Body");
+  node.AddComponent<Renderer>().SetMesh(std::make_shared<Mesh>(mesh_factory::Roller(kRadius, kWidth)));
+  node.AddComponent<MeshCollider>().SetConvex(true);
+  node.AddComponent<Body>();
+  return node;
+}
+
+/// Main-thread time of one cut: the `Slice` call and the frame that delivers it, with the
+/// worker already done (its time is measured above). Compare with the plain frame below.
+void BM_MainThreadCutInAFrame(benchmark::State& state) {
+  World world;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SceneNode& node = MakeBody(world);
+    world.Step(1.0f / 60.0f);
+    Body& body = *node.GetComponent<Body>();
+    state.ResumeTiming();
+    body.Slice(Plane::FromPointNormal({0.31f, 0, 0}, {1, 0, 0}), 7);
+    state.PauseTiming();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker finishes
+    state.ResumeTiming();
+    world.Step(1.0f / 60.0f);
+    state.PauseTiming();
+    for (auto& root : world.ActiveScene().Roots()) world.Destroy(*root);
+    world.Step(1.0f / 60.0f);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_MainThreadCutInAFrame)->Unit(benchmark::kMicrosecond);
+
+/// The request alone: `PrepareData`, the copy of the meshes for the worker, the hand-over.
+void BM_MainThreadSliceCall(benchmark::State& state) {
+  World world;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SceneNode& node = MakeBody(world);
+    world.Step(1.0f / 60.0f);
+    Body& body = *node.GetComponent<Body>();
+    state.ResumeTiming();
+    body.Slice(Plane::FromPointNormal({0.31f, 0, 0}, {1, 0, 0}), 7);
+    state.PauseTiming();
+    world.Step(1.0f / 60.0f);
+    for (auto& root : world.ActiveScene().Roots()) world.Destroy(*root);
+    world.Step(1.0f / 60.0f);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_MainThreadSliceCall)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithoutACut(benchmark::State& state) {
+  World world;
+  MakeBody(world);
+  world.Step(1.0f / 60.0f);
+  for (auto _ : state) world.Step(1.0f / 60.0f);
+}
+BENCHMARK(BM_FrameWithoutACut)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,10 @@
+#include "game/slicing/SlicingTypes.h"
+
+#include "core/data/TypeRegistry.h"
+#include "game/slicing/Blade.h"
+#include "game/slicing/BladeSliceableAsync.h"
+
+void RegisterSlicingTypes(TypeRegistry& types) {
+  types.Register<Blade>("Blade");
+  types.Register<BladeSliceableAsync>("BladeSliceableAsync");
+}
