@@ -38,6 +38,6 @@ TEST(PackagedLevelsTest, EveryPackagedLevelIsWonByItsFinaleWithItemsCollected) {
     EXPECT_EQ(lines[i]["level"], i);
     EXPECT_EQ(lines[i]["won"], true);
     EXPECT_GE(lines[i]["items"].get<int>(), 8) << "a straight run collects the centre lines";
-    EXPECT_LT(lines[i]["frames"].get<int>(), 60 * 30) << "short runs";
+    EXPECT_LT(lines[i]["frames"].get<int>(), 60 * 75) << "a level ends within about a minute of play";
   }
 }

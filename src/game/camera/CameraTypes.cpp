@@ -5,6 +5,7 @@
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraLockXAxis.h"
 #include "game/camera/CameraParallax.h"
+#include "game/camera/LevelLook.h"
 #include "game/camera/MiniSceneHelper.h"
 
 void RegisterCameraTypes(TypeRegistry& types) {
@@ -13,4 +14,5 @@ void RegisterCameraTypes(TypeRegistry& types) {
   types.Register<CameraConstantWidth>("CameraConstantWidth");
   types.Register<CameraParallax>("CameraParallax");
   types.Register<MiniSceneHelper>("MiniSceneHelper");
+  types.Register<LevelLook>("LevelLook");
 }
