@@ -1,10 +1,20 @@
 # The two commands of the README: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test deps build-release build-debug build-asan bench clean
+.PHONY: play test deps deps-web web test-web build-release build-debug build-asan bench clean
 
 deps:
 	@bash tools/install-deps
+
+deps-web:
+	@bash tools/install-deps --web
+
+# The browser build in build/web/ (index.html, rollrun.js, rollrun.wasm, rollrun.data). The .js
+# also runs headless under node: cd build/web && node --no-experimental-fetch rollrun.js --headless
+web: deps-web
+	@bash tools/web-sources build/web-deps
+	NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
 
 build-release: deps
 	cmake --preset release >/dev/null

@@ -3,7 +3,9 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -84,11 +86,13 @@ std::optional<std::uint64_t> ParseUnsigned(const std::string& text) {
 }
 
 std::optional<double> ParseSeconds(const std::string& text) {
-  // from_chars would accept "inf", "nan" and hex floats; seconds are plain decimals.
+  // strtod would accept "inf", "nan" and hex floats; seconds are plain decimals. (strtod, not
+  // from_chars: the WebAssembly build's standard library has no floating-point from_chars.)
   if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos) return std::nullopt;
-  double value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(text.c_str(), &end);
+  if (errno == ERANGE || end != text.c_str() + text.size()) return std::nullopt;
   if (!std::isfinite(value) || value < 0) return std::nullopt;
   return value;
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include <coroutine>
+#include "core/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -88,16 +88,17 @@ class Routine {
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
+    // No awaiter hands a handle back from await_suspend (that needs guaranteed tail calls,
+    // which some WebAssembly engines lack): a finished child makes its parent the leaf again
+    // and the scheduler's resume loop carries on with it.
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      std::coroutine_handle<> await_suspend(Handle h) noexcept {
+      void await_suspend(Handle h) noexcept {
         auto& p = h.promise();
-        if (p.parent && !p.root->error) {
+        if (p.parent && !p.root->error)
           p.root->leaf = p.parent;
-          return p.parent;
-        }
-        p.root->done = true;  // finished, or a routine of the chain threw: the chain ends
-        return std::noop_coroutine();
+        else
+          p.root->done = true;  // finished, or a routine of the chain threw: the chain ends
       }
       void await_resume() noexcept {}
     };
@@ -114,7 +115,8 @@ class Routine {
     routine_detail::WaitAwaiter await_transform(WaitUntil w);
     routine_detail::ChildAwaiter await_transform(Routine&& child);
     routine_detail::ChildAwaiter await_transform(Routine& child);
-    /// Any other awaitable whose await_suspend takes a Routine::Handle passes through.
+    /// Any other awaitable whose await_suspend takes a Routine::Handle passes through; one that
+    /// suspends must record a wait (`routine_detail::SetWait`), else it is resumed again at once.
     template <class A>
     A&& await_transform(A&& a) {
       return std::forward<A>(a);
@@ -165,12 +167,12 @@ struct WaitAwaiter {
 struct ChildAwaiter {
   Routine child;
   bool await_ready() const noexcept { return !child.Valid() || child.Done(); }
-  std::coroutine_handle<> await_suspend(Routine::Handle parent) {
+  // The child becomes the leaf; the scheduler's resume loop runs its first step right away.
+  void await_suspend(Routine::Handle parent) {
     auto& cp = child.GetHandle().promise();
     cp.parent = parent;
     cp.root = parent.promise().root;
     cp.root->leaf = child.GetHandle();
-    return child.GetHandle();
   }
   void await_resume() const noexcept {}
 };

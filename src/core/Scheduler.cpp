@@ -102,7 +102,12 @@ void Scheduler::Resume(Entry& e) {
   e.running = true;
   {
     DepthGuard depth(resumeDepth_);
-    p.leaf.resume();  // a throw is caught by the promise and ends the chain
+    // One step of the chain may start a child or finish one (the leaf changes without a wait);
+    // keep resuming the new leaf until the chain waits, ends or is stopped. A throw is caught
+    // by the promise and ends the chain.
+    do {
+      p.leaf.resume();
+    } while (p.wait == WaitKind::None && !p.done && !p.error && !e.stopRequested);
   }
   e.running = false;
   if (p.error) Report(e.hostLife->alive ? e.host : nullptr, "a routine", p.error);

@@ -21,7 +21,7 @@ struct Statement {
 
 }  // namespace
 
-PrefStore::PrefStore(std::string path) : path_(std::move(path)) {
+PrefStore::PrefStore(std::string path, WriteMode mode) : path_(std::move(path)), mode_(mode) {
   if (!Open() && db_) {
     sqlite3_close(db_);
     db_ = nullptr;
@@ -150,6 +150,13 @@ void PrefStore::Enqueue(const std::string& key, std::optional<Value> value) {
   if (!db_) return;  // memory-only store: the map is all there is
   std::lock_guard lk(mutex_);
   ++submitted_;
+  if (mode_ == WriteMode::Inline) {
+    const Op op{key, std::move(value), 1};
+    std::string error;
+    const bool ok = Apply(op, error);
+    Record(op, ok, error);
+    return;
+  }
   // The back of the queue has not been taken by the writer yet, so a write of the same key can
   // replace it: order is kept and the final value is the same.
   if (!queue_.empty() && queue_.back().key == key) {
@@ -200,15 +207,19 @@ void PrefStore::WriterLoop() {
     std::string error;
     const bool ok = Apply(op, error);
     lk.lock();
-    finished_ += op.calls;
-    if (ok) {
-      durable_ += op.calls;
-      ++commits_;
-    } else {
-      failed_ += op.calls;
-      lastWriteError_ = path_ + ": " + error;
-    }
+    Record(op, ok, error);
     done_.notify_all();
+  }
+}
+
+void PrefStore::Record(const Op& op, bool ok, const std::string& error) {
+  finished_ += op.calls;
+  if (ok) {
+    durable_ += op.calls;
+    ++commits_;
+  } else {
+    failed_ += op.calls;
+    lastWriteError_ = path_ + ": " + error;
   }
 }
 

@@ -29,11 +29,23 @@ struct sqlite3;
 ///
 /// All member functions are meant to be called from one thread (the game thread); the store
 /// synchronises with its own writer thread internally. Not copyable or movable.
+///
+/// A store made with `WriteMode::Inline` starts no thread: each write is applied (and durable,
+/// or counted as failed) before the Set/Delete call returns. Builds without threads of their
+/// own (`ROLLRUN_SINGLE_THREADED`, the WebAssembly build) use it by default.
 class PrefStore {
  public:
+  /// Where writes are applied: on the background writer thread, or inside the call.
+  enum class WriteMode { Background, Inline };
+#ifdef ROLLRUN_SINGLE_THREADED
+  static constexpr WriteMode kDefaultWriteMode = WriteMode::Inline;
+#else
+  static constexpr WriteMode kDefaultWriteMode = WriteMode::Background;
+#endif
+
   /// Opens or creates the database file at `path` and loads every entry; an empty path gives a
   /// store backed by a private in-memory database (tests).
-  explicit PrefStore(std::string path = {});
+  explicit PrefStore(std::string path = {}, WriteMode mode = kDefaultWriteMode);
   /// Waits for queued writes (like `Flush`), then closes the database.
   ~PrefStore();
   PrefStore(const PrefStore&) = delete;
@@ -91,8 +103,10 @@ class PrefStore {
   void Enqueue(const std::string& key, std::optional<Value> value);
   void WriterLoop();
   bool Apply(const Op& op, std::string& error);
+  void Record(const Op& op, bool ok, const std::string& error);  // mutex_ held
 
   std::string path_;
+  WriteMode mode_;
   std::string error_;
   std::unordered_map<std::string, Value> values_;  // game thread only
   std::uint64_t flushCount_ = 0;                   // game thread only

@@ -205,6 +205,26 @@ TEST_F(PrefStoreTest, ForeignDatabaseWithIncompatibleTableIsNotModified) {
   EXPECT_EQ(ReadAll(path), before);
 }
 
+TEST_F(PrefStoreTest, InlineStoreMakesEachWriteDurableBeforeTheCallReturns) {
+  PrefStore store(File(), PrefStore::WriteMode::Inline);
+  ASSERT_TRUE(store.Ok()) << store.Error();
+  store.SetString("Data", "{\"a\":1}");
+  EXPECT_EQ(store.DurableWrites(), 1u);
+  store.SetInt("AH_GA_Level", 3);
+  store.SetInt("AH_GA_Level", 4);
+  store.SetInt("Gone", 1);
+  store.DeleteKey("Gone");
+  EXPECT_EQ(store.DurableWrites(), 5u);
+  EXPECT_EQ(store.Commits(), 5u);  // nothing waits in a queue, so nothing is merged
+  EXPECT_EQ(store.FlushCount(), 0u);
+
+  // Another connection sees every write while the store is still open, without a Flush.
+  PrefStore second(File(), PrefStore::WriteMode::Inline);
+  EXPECT_EQ(second.GetString("Data"), "{\"a\":1}");
+  EXPECT_EQ(second.GetInt("AH_GA_Level"), 4);
+  EXPECT_FALSE(second.HasKey("Gone"));
+}
+
 TEST_F(PrefStoreTest, InMemoryStoreBehavesLikeAFileStore) {
   PrefStore store;
   EXPECT_TRUE(store.Ok()) << store.Error();

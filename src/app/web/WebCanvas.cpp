@@ -1,0 +1,49 @@
+#include "app/web/WebCanvas.h"
+
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+WebCanvas::~WebCanvas() {
+  if (context_ > 0) emscripten_webgl_destroy_context(context_);
+}
+
+bool WebCanvas::Open(std::ostream& err) {
+  EmscriptenWebGLContextAttributes attrs;
+  emscripten_webgl_init_context_attributes(&attrs);
+  attrs.majorVersion = 2;
+  attrs.minorVersion = 0;
+  attrs.alpha = EM_FALSE;
+  attrs.antialias = EM_TRUE;
+  attrs.depth = EM_TRUE;
+  attrs.stencil = EM_FALSE;
+  // The page's screenshots (and the browser tests) read the canvas after the frame was shown.
+  attrs.preserveDrawingBuffer = EM_FALSE;
+  attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kSelector, &attrs);
+  if (context <= 0) {
+    err << "rollrun: " << kSelector << ": this browser offers no WebGL2 context (error " << context << ")\n";
+    return false;
+  }
+  context_ = static_cast<int>(context);
+  emscripten_webgl_make_context_current(context);
+  Fit();
+  return true;
+}
+
+void WebCanvas::Fit() {
+  double cssWidth = 0, cssHeight = 0;
+  emscripten_get_element_css_size(kSelector, &cssWidth, &cssHeight);
+  ratio_ = emscripten_get_device_pixel_ratio();
+  if (ratio_ <= 0) ratio_ = 1.0;
+  const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio_)));
+  const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio_)));
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  emscripten_set_canvas_element_size(kSelector, width_, height_);
+}
+
+void WebCanvas::Draw(World& /*world*/) {}
