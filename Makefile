@@ -16,6 +16,10 @@ web: deps-web
 	NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
 	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
 
+# The browser build in Debian's chromium; the native program records the replay it plays.
+test-web: web build-debug
+	@bash tests/web/run
+
 build-release: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)

@@ -25,8 +25,6 @@ endforeach()
 # with the shipped runtime, so the JavaScript-based kind is used.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
-# libc++ 13 has only <experimental/coroutine> (see src/core/Coroutine.h); clang 14 warns about it.
-add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 
 add_library(rollrun_web_headers INTERFACE)
 target_include_directories(rollrun_web_headers SYSTEM INTERFACE "${ROLLRUN_WEB_HOST_INCLUDE}")
@@ -37,6 +35,19 @@ add_library(rollrun_web_fmt INTERFACE)
 target_link_libraries(rollrun_web_fmt INTERFACE rollrun_web_headers)
 target_compile_definitions(rollrun_web_fmt INTERFACE FMT_HEADER_ONLY)
 add_library(fmt::fmt ALIAS rollrun_web_fmt)
+# stb's headers are included by their bare names; GL is WebGL2 through <GLES3/gl3.h>, nothing to link.
+# Debian ships stb's implementations compiled for the host only: compile them here.
+set(ROLLRUN_WEB_STB_SOURCE "${CMAKE_BINARY_DIR}/stb_implementation.c")
+file(WRITE "${ROLLRUN_WEB_STB_SOURCE}.in" "#define STB_TRUETYPE_IMPLEMENTATION\n#include <stb_truetype.h>\n"
+  "#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n"
+  "#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n")
+configure_file("${ROLLRUN_WEB_STB_SOURCE}.in" "${ROLLRUN_WEB_STB_SOURCE}" COPYONLY)
+add_library(rollrun_web_stb STATIC "${ROLLRUN_WEB_STB_SOURCE}")
+target_include_directories(rollrun_web_stb SYSTEM PUBLIC "${ROLLRUN_WEB_HOST_INCLUDE}/stb")
+target_compile_options(rollrun_web_stb PRIVATE -O2 -w)
+add_library(PkgConfig::STB INTERFACE IMPORTED)
+set_target_properties(PkgConfig::STB PROPERTIES INTERFACE_LINK_LIBRARIES rollrun_web_stb)
+add_library(PkgConfig::EPOXY INTERFACE IMPORTED)
 add_library(rollrun_web_threads INTERFACE)  # single-threaded: nothing to link
 add_library(Threads::Threads ALIAS rollrun_web_threads)
 

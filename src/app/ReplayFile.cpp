@@ -1,6 +1,8 @@
 #include "app/ReplayFile.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -28,9 +30,12 @@ std::optional<std::uint64_t> Unsigned(const std::string& text) {
 
 std::optional<float> Number(const std::string& text) {
   if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos) return std::nullopt;
-  float v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
+  // strtof, not from_chars: the WebAssembly build's standard library has no floating-point
+  // from_chars. Both round correctly, so a written float reads back exactly.
+  char* end = nullptr;
+  errno = 0;
+  const float v = std::strtof(text.c_str(), &end);
+  if (errno == ERANGE || end != text.c_str() + text.size() || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 

@@ -3,19 +3,28 @@
 # The one .js/.wasm pair also runs under node for headless runs (`--headless ...`).
 # Included from the top-level CMakeLists.txt in an emscripten build.
 
-# Sources that talk to SDL have a web counterpart in this folder.
+# After -Wall: libc++ 13 has only <experimental/coroutine> (see src/core/Coroutine.h), which
+# clang 14 warns about, and clang 14 takes a routine that starts a fresh copy of itself for
+# endless recursion.
+target_compile_options(rollrun_warnings INTERFACE -Wno-deprecated-experimental-coroutine -Wno-infinite-recursion)
+
+# Sources that talk to SDL, and the native RunApp, have a web counterpart in this folder.
 set(ROLLRUN_WEB_APP_SOURCES)
 foreach(src ${ROLLRUN_APP_SOURCES})
   file(READ "${src}" text)
-  if(NOT text MATCHES "#include <SDL")
+  if(NOT text MATCHES "#include <SDL" AND NOT src MATCHES "/src/app/RunApp.cpp$")
     list(APPEND ROLLRUN_WEB_APP_SOURCES "${src}")
   endif()
 endforeach()
 add_library(rollrun_app STATIC ${ROLLRUN_WEB_APP_SOURCES})
-target_link_libraries(rollrun_app PUBLIC rollrun_game CLI11::CLI11)
+target_link_libraries(rollrun_app PUBLIC rollrun_game rollrun_render CLI11::CLI11)
 
 set(ROLLRUN_WEB_SITE "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Folder that receives the page, .js, .wasm and .data")
 file(GLOB_RECURSE ROLLRUN_WEB_DATA CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/data/*")
+set(ROLLRUN_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+if(NOT EXISTS "${ROLLRUN_WEB_FONT}")
+  message(FATAL_ERROR "${ROLLRUN_WEB_FONT}: missing; run tools/install-deps")
+endif()
 set(ROLLRUN_WEB_JS "${CMAKE_CURRENT_LIST_DIR}/page/prefs.pre.js")
 
 add_executable(rollrun src/main.cpp)
@@ -36,7 +45,9 @@ target_link_options(rollrun PRIVATE
   -lidbfs.js
   -lnodefs.js
   "SHELL:--pre-js ${ROLLRUN_WEB_JS}"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data")
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
+  # The UI font, at the path the renderer looks for by default.
+  "SHELL:--preload-file ${ROLLRUN_WEB_FONT}@${ROLLRUN_WEB_FONT}")
 
 # The page itself is ours (emcc's HTML output crashes its minifier at -O1 and above).
 add_custom_command(TARGET rollrun POST_BUILD

@@ -6,11 +6,16 @@
 #include <cmath>
 #include <ostream>
 
+#include "render/GlRenderer.h"
+
+WebCanvas::WebCanvas() = default;
+
 WebCanvas::~WebCanvas() {
+  renderer_.reset();
   if (context_ > 0) emscripten_webgl_destroy_context(context_);
 }
 
-bool WebCanvas::Open(std::ostream& err) {
+bool WebCanvas::Open(const RenderConfig& config, std::ostream& err) {
   EmscriptenWebGLContextAttributes attrs;
   emscripten_webgl_init_context_attributes(&attrs);
   attrs.majorVersion = 2;
@@ -30,6 +35,12 @@ bool WebCanvas::Open(std::ostream& err) {
   context_ = static_cast<int>(context);
   emscripten_webgl_make_context_current(context);
   Fit();
+  renderer_ = std::make_unique<GlRenderer>();
+  if (std::string error; !renderer_->Init(config, error)) {
+    err << error << '\n';
+    renderer_.reset();
+    return false;
+  }
   return true;
 }
 
@@ -46,4 +57,6 @@ void WebCanvas::Fit() {
   emscripten_set_canvas_element_size(kSelector, width_, height_);
 }
 
-void WebCanvas::Draw(World& /*world*/) {}
+void WebCanvas::Draw(World& world) {
+  if (renderer_) renderer_->Draw(world, width_, height_);
+}

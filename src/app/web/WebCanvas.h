@@ -1,6 +1,10 @@
 #pragma once
 #include <iosfwd>
+#include <memory>
+#include <string>
 
+class GlRenderer;
+struct RenderConfig;
 class World;
 
 /// The page's `#canvas` with a WebGL2 context: its drawing buffer follows the element's size on
@@ -10,14 +14,14 @@ class WebCanvas {
   /// CSS selector of the element.
   static constexpr const char* kSelector = "#canvas";
 
-  WebCanvas() = default;
+  WebCanvas();
   ~WebCanvas();
   WebCanvas(const WebCanvas&) = delete;
   WebCanvas& operator=(const WebCanvas&) = delete;
 
-  /// Creates the WebGL2 context and makes it current. False after one line on `err` when the
-  /// browser has no WebGL2.
-  bool Open(std::ostream& err);
+  /// Creates the WebGL2 context, makes it current and sets up the renderer. False after one
+  /// line on `err` when the browser has no WebGL2 or the renderer cannot start.
+  bool Open(const RenderConfig& config, std::ostream& err);
   /// Resizes the drawing buffer to the element's current size (call once per frame).
   void Fit();
   /// Drawing buffer size in pixels.
@@ -30,7 +34,8 @@ class WebCanvas {
   void Draw(World& world);
 
  private:
-  int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
+  std::unique_ptr<GlRenderer> renderer_;  // destroyed before the context
+  int context_ = 0;                       // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
   int width_ = 0;
   int height_ = 0;
   double ratio_ = 1.0;

@@ -67,6 +67,20 @@ void WebPointer::Attach(Input& input, const WebCanvas& canvas) {
   emscripten_set_mouseleave_callback(target, this, EM_FALSE, &WebPointerCallbacks::Mouse);
 }
 
+void WebPointer::Detach() {
+  if (!input_) return;
+  const char* target = WebCanvas::kSelector;
+  emscripten_set_touchstart_callback(target, nullptr, EM_FALSE, nullptr);
+  emscripten_set_touchmove_callback(target, nullptr, EM_FALSE, nullptr);
+  emscripten_set_touchend_callback(target, nullptr, EM_FALSE, nullptr);
+  emscripten_set_touchcancel_callback(target, nullptr, EM_FALSE, nullptr);
+  emscripten_set_mousedown_callback(target, nullptr, EM_FALSE, nullptr);
+  emscripten_set_mouseup_callback(target, nullptr, EM_FALSE, nullptr);
+  emscripten_set_mousemove_callback(target, nullptr, EM_FALSE, nullptr);
+  emscripten_set_mouseleave_callback(target, nullptr, EM_FALSE, nullptr);
+  input_ = nullptr;
+}
+
 void WebPointer::Report(Source source, bool down, double cssX, double cssY) {
   holder_ = down ? source : Source::None;
   if (!down && source == Source::Touch) touchId_ = -1;

@@ -7,7 +7,7 @@ class WebCanvas;
 /// Turns the canvas's touches and left mouse button into the primary pointer. The first finger
 /// down is the pointer until it lifts (other fingers are ignored meanwhile); the mouse acts the
 /// same way on a desktop browser. Positions become drawing-buffer pixels, origin bottom-left,
-/// y up. Both must outlive the attachment (the page's lifetime).
+/// y up. The pointer, the input and the canvas must outlive the attachment.
 class WebPointer {
  public:
   WebPointer() = default;
@@ -16,6 +16,8 @@ class WebPointer {
 
   /// Registers the canvas's touch and mouse callbacks; reports go to `input`.
   void Attach(Input& input, const WebCanvas& canvas);
+  /// Removes the callbacks again.
+  void Detach();
 
  private:
   enum class Source { None, Touch, Mouse };

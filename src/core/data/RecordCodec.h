@@ -25,7 +25,11 @@ template <class R, class... M>
 bool DecodeRecord(const nlohmann::json& j, R& out, const FieldContext& ctx, FieldError& err,
                   RecordMember<R, M>... members) {
   if (!j.is_object()) return field_codec::Expected(err, "an object { ... }", j);
-  for (auto& [key, value] : j.items()) {
+  for (auto& item : j.items()) {
+    // Named references, not structured bindings: clang 14 (the WebAssembly build) cannot
+    // capture those in the lambda below.
+    const std::string& key = item.key();
+    const nlohmann::json& value = item.value();
     bool known = false;
     bool ok = true;
     auto tryMember = [&](auto m) {

@@ -1,0 +1,101 @@
+#include "app/web/WebPage.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <string>
+
+#include "app/App.h"
+#include "core/World.h"
+#include "core/ui/UIEventSystem.h"
+
+struct WebPageCallbacks {
+  static EM_BOOL Visibility(int, const EmscriptenVisibilityChangeEvent* e, void* page) {
+    static_cast<WebPage*>(page)->SetHidden(e->hidden);
+    return EM_FALSE;
+  }
+
+  // Typing goes to the focused text field (the QA console's level number).
+  static EM_BOOL KeyPress(int, const EmscriptenKeyboardEvent* e, void* page) {
+    if (e->ctrlKey || e->metaKey || e->altKey) return EM_FALSE;
+    // A text key's name is the one character it types; named keys ("Enter", "Tab") are longer.
+    const std::string key = e->key;
+    const auto lead = static_cast<unsigned char>(key.empty() ? 0 : key[0]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (lead < 0x20 || key.size() != length) return EM_FALSE;
+    static_cast<WebPage*>(page)->world_.GetUI().TypeText(key);
+    return EM_TRUE;
+  }
+  static EM_BOOL KeyDown(int, const EmscriptenKeyboardEvent* e, void* page) {
+    if (std::string(e->key) != "Backspace") return EM_FALSE;
+    static_cast<WebPage*>(page)->world_.GetUI().Backspace();
+    return EM_TRUE;
+  }
+};
+
+WebPage::WebPage(App& app, std::optional<std::uint64_t> frames, std::function<float(std::uint64_t)> frameSeconds)
+    : app_(app),
+      world_(app.GetWorld()),
+      frames_(frames),
+      frameSeconds_(std::move(frameSeconds)),
+      prefs_(world_),
+      status_(world_) {}
+
+WebPage::~WebPage() { Close(); }
+
+bool WebPage::Open(const RenderConfig& config, std::ostream& err) {
+  if (!canvas_.Open(config, err)) return false;
+  open_ = true;
+  if (!frameSeconds_) pointer_.Attach(world_.GetInput(), canvas_);
+  emscripten_set_visibilitychange_callback(this, EM_FALSE, &WebPageCallbacks::Visibility);
+  emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &WebPageCallbacks::KeyPress);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &WebPageCallbacks::KeyDown);
+  EmscriptenVisibilityChangeEvent v{};
+  if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS && v.hidden) SetHidden(true);
+  return true;
+}
+
+void WebPage::Close() {
+  if (!open_) return;
+  open_ = false;
+  pointer_.Detach();
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+  emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+  prefs_.SyncNow();
+  status_.Quit();
+}
+
+bool WebPage::Frame() {
+  if (app_.QuitRequested() || (frames_ && done_ >= *frames_)) return false;
+  const double now = emscripten_get_now();
+  if (app_.Paused()) {
+    last_ = now;  // the time away is not game time
+    return true;
+  }
+  // The animation frame follows the display (120 Hz on some phones); the game's frame-rate cap
+  // still holds. The slack keeps a 60 Hz display from skipping every other frame.
+  const int cap = world_.GetTime().TargetFrameRate();
+  if (last_ > 0 && cap > 0 && now - last_ < 0.85 * 1000.0 / cap) return true;
+
+  canvas_.Fit();
+  screen_.Apply(world_, canvas_.Width(), canvas_.Height());
+  // World::Step clamps long frames to the clock's maximum delta time.
+  const float seconds = frameSeconds_ ? frameSeconds_(world_.GetTime().FrameCount() + 1)
+                        : last_ > 0   ? static_cast<float>((now - last_) / 1000.0)
+                                      : 1.0f / 60.0f;
+  last_ = now;
+  world_.Step(seconds);
+  canvas_.Draw(world_);
+  ++done_;
+  prefs_.AfterFrame();
+  status_.AfterFrame(emscripten_get_now() - now);
+  return true;
+}
+
+void WebPage::SetHidden(bool hidden) {
+  app_.SetPaused(hidden);
+  // Going to the background is the last sure moment to store anything: the browser may drop
+  // the page without another event.
+  if (hidden) prefs_.SyncNow();
+}

@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+
+#include "app/ScreenSync.h"
+#include "app/web/WebCanvas.h"
+#include "app/web/WebPointer.h"
+#include "app/web/WebPrefsSync.h"
+#include "app/web/WebStatus.h"
+
+class App;
+struct RenderConfig;
+class World;
+
+/// The game on the page: the canvas with its WebGL2 context, touch and mouse as the primary
+/// pointer, typed text for the focused field, page visibility as pause/resume (the preferences
+/// written out on going to the background), frames on the browser's animation frames at the
+/// display's rate within the game's frame-rate cap. Registers page callbacks that point at this
+/// object: it must live until the page closes or `Close` was called.
+class WebPage {
+ public:
+  /// With `frameSeconds` (a replay), frame n lasts frameSeconds(n) of game time and the page's
+  /// touches and mouse are not fed to the game.
+  WebPage(App& app, std::optional<std::uint64_t> frames, std::function<float(std::uint64_t)> frameSeconds = {});
+  ~WebPage();
+  WebPage(const WebPage&) = delete;
+  WebPage& operator=(const WebPage&) = delete;
+
+  /// Opens the canvas and registers the callbacks. False after one line on `err` without WebGL2.
+  bool Open(const RenderConfig& config, std::ostream& err);
+  /// One animation frame: steps and draws the world unless paused or within the frame-rate cap.
+  /// False once the run should end (the app asked to quit, or `frames` frames were drawn).
+  bool Frame();
+  /// Removes the callbacks and writes the preferences out.
+  void Close();
+
+ private:
+  void SetHidden(bool hidden);
+  friend struct WebPageCallbacks;
+
+  App& app_;
+  World& world_;
+  std::optional<std::uint64_t> frames_;
+  std::function<float(std::uint64_t)> frameSeconds_;
+  WebCanvas canvas_;
+  WebPointer pointer_;
+  ScreenSync screen_;
+  WebPrefsSync prefs_;
+  WebStatus status_;
+  std::uint64_t done_ = 0;
+  double last_ = 0;  // page time of the last step, ms
+  bool open_ = false;
+};

@@ -1,0 +1,65 @@
+#include "app/web/WebSession.h"
+
+#include <emscripten/emscripten.h>
+
+#include <ostream>
+
+#include "app/DataLocation.h"
+#include "app/HeadlessRunner.h"
+#include "app/web/WebPage.h"
+#include "render/GlRenderer.h"
+
+WebSession::WebSession(const Options& options, std::optional<ReplayFile> replay, std::ostream& out,
+                       std::ostream& err)
+    : options_(options),
+      err_(err),
+      app_(options, err),
+      report_(app_.GetWorld(), out, options.report, options.levels, [this] { app_.RequestQuit(); }),
+      bot_(app_.GetWorld()),
+      replayFile_(std::move(replay)) {}
+
+WebSession::~WebSession() = default;
+
+int WebSession::Start() {
+  if (const int code = app_.Start(); code != 0) return code;
+  if (!report_.Attach() && (options_.report || options_.levels))
+    err_ << "rollrun: the main scene has no game controller; no level report\n";
+  if (options_.autoplay && !bot_.Attach())
+    err_ << "rollrun: the main scene has no game controller; autoplay is off\n";
+  if (replayFile_) {
+    replay_.emplace(app_.GetWorld(), std::move(*replayFile_), [this] { app_.RequestQuit(); });
+    replayFile_.reset();
+    replay_->Attach();
+    frameSeconds_ = [this](std::uint64_t frame) { return replay_->FrameSeconds(frame); };
+  }
+  return 0;
+}
+
+int WebSession::RunHeadless() {
+  HeadlessRunner::Run(app_, options_.frames, frameSeconds_);
+  return app_.Shutdown();
+}
+
+int WebSession::RunOnPage(std::unique_ptr<WebSession> session, std::ostream& err) {
+  session->page_ = std::make_unique<WebPage>(session->app_, session->options_.frames, session->frameSeconds_);
+  if (!session->page_->Open({session->options_.fontPath, DataLocation::Resolve(session->options_.dataDir)}, err))
+    return 1;
+  // From here the browser's main loop owns the session (see Frame); main returns and the page
+  // goes on. 0 frames per second: the browser's animation frames.
+  emscripten_set_main_loop_arg(&WebSession::Frame, session.release(), 0, EM_FALSE);
+  return 0;
+}
+
+void WebSession::Frame(void* self) {
+  auto* session = static_cast<WebSession*>(self);
+  if (session->page_->Frame()) return;
+  emscripten_cancel_main_loop();
+  std::unique_ptr<WebSession> ending(session);  // the main loop's ownership ends here
+  ending->End();
+}
+
+void WebSession::End() {
+  app_.Shutdown();  // OnApplicationQuit may still save
+  page_->Close();   // writes the preferences out
+  page_.reset();
+}

@@ -1,0 +1,238 @@
+// The WebAssembly build in a real browser: Debian's chromium (software WebGL2 through ANGLE's
+// SwiftShader), driven by puppeteer-core against a loopback HTTP server of build/web.
+//   node --test tests/web/browser.test.mjs        (make test-web builds first and runs this)
+// Environment: ROLLRUN_WEB_SITE (default build/web), ROLLRUN_NATIVE (the native program, for
+// the replay's reference line; default build/debug/rollrun), CHROMIUM (default: Debian's).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const site = path.resolve(process.env.ROLLRUN_WEB_SITE || path.join(repo, 'build/web'));
+const native = path.resolve(process.env.ROLLRUN_NATIVE || path.join(repo, 'build/debug/rollrun'));
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'rollrun-web-'));
+const phone = { width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
+const figures = {};
+
+let server;
+let origin;
+let browser;
+
+// ---- loopback server: build/web, and /fixtures/ from the test's own folder ----
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.txt': 'text/plain' };
+function serve(req, res) {
+  const url = new URL(req.url, 'http://localhost');
+  const fixture = url.pathname.startsWith('/fixtures/');
+  const root = fixture ? work : site;
+  const rel = decodeURIComponent(fixture ? url.pathname.slice('/fixtures/'.length) : url.pathname.slice(1)) || 'index.html';
+  const file = path.resolve(root, rel);
+  if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    res.writeHead(404).end('not found');
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+  fs.createReadStream(file).pipe(res);
+}
+
+function chromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  // The program itself: /usr/bin/chromium is a wrapper script around it.
+  for (const p of ['/usr/lib/chromium/chromium', '/usr/bin/chromium']) if (fs.existsSync(p)) return p;
+  throw new Error('no chromium: run tools/install-deps --web');
+}
+
+before(async () => {
+  for (const f of ['index.html', 'rollrun.js', 'rollrun.wasm', 'rollrun.data'])
+    assert.ok(fs.existsSync(path.join(site, f)), `${site}/${f}: missing; run make web`);
+  server = http.createServer(serve);
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  origin = `http://127.0.0.1:${server.address().port}`;
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-gpu-sandbox',
+    '--autoplay-policy=no-user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({ executablePath: chromium(), headless: true, args,
+    userDataDir: path.join(work, 'profile'), protocolTimeout: 120000 });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  fs.rmSync(work, { recursive: true, force: true });
+  if (Object.keys(figures).length) console.log('web figures: ' + JSON.stringify(figures));
+});
+
+// ---- helpers ----
+// A page in a browser context of its own: its own IndexedDB, so every test starts unplayed.
+async function openGame(query = '', context = null) {
+  const ctx = context || await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  await page.setViewport(phone);
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('pageerror: ' + e.message));
+  await page.goto(`${origin}/index.html${query}`, { waitUntil: 'load' });
+  return { ctx, page, log };
+}
+
+async function waitFor(page, fn, arg, what, timeout = 60000) {
+  try {
+    await page.waitForFunction(fn, { timeout, polling: 50 }, arg);
+  } catch (e) {
+    const state = await page.evaluate(() => JSON.stringify(window.rollrun)).catch(() => '?');
+    throw new Error(`${what}: not within ${timeout} ms (page state ${state})`);
+  }
+}
+
+const state = (page) => page.evaluate(() => window.rollrun.state);
+
+// The colour of the roller's body in the packaged data: a node tagged "Roller" with a Renderer.
+function rollerColour() {
+  const found = [];
+  const visit = (v) => {
+    if (Array.isArray(v)) return v.forEach(visit);
+    if (!v || typeof v !== 'object') return;
+    if (v.tag === 'Roller' && Array.isArray(v.components)) {
+      for (const c of v.components) if (c.type === 'Renderer' && Array.isArray(c.color)) found.push(c.color);
+    }
+    Object.values(v).forEach(visit);
+  };
+  const walk = (dir) => {
+    for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
+      const p = path.join(dir, e.name);
+      if (e.isDirectory()) walk(p);
+      else if (e.name.endsWith('.json')) visit(JSON.parse(fs.readFileSync(p, 'utf8')));
+    }
+  };
+  walk(path.join(repo, 'data'));
+  return found[0] || null;
+}
+
+// Pixel statistics of a PNG screenshot, worked out in the page (no image library needed here).
+async function analyse(page, png, colour) {
+  return page.evaluate(async (b64, colour) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const colours = new Set();
+    let like = 0;
+    const half = Math.floor(c.height / 2);
+    for (let y = 0; y < c.height; y += 2) {
+      for (let x = 0; x < c.width; x += 2) {
+        const i = (y * c.width + x) * 4;
+        const [r, gr, b] = [d[i], d[i + 1], d[i + 2]];
+        colours.add((r >> 3) << 10 | (gr >> 3) << 5 | (b >> 3));
+        if (colour && y >= half) {
+          // Lit surfaces scale the base colour: compare the direction of the colour, and its
+          // brightness within a broad band.
+          const k = (r * colour[0] + gr * colour[1] + b * colour[2]) /
+                    (255 * (colour[0] ** 2 + colour[1] ** 2 + colour[2] ** 2));
+          const dr = r / 255 - k * colour[0], dg = gr / 255 - k * colour[1], db = b / 255 - k * colour[2];
+          if (k > 0.45 && k < 1.3 && Math.sqrt(dr * dr + dg * dg + db * db) < 0.06) like++;
+        }
+      }
+    }
+    const lowerSamples = Math.ceil((c.height - half) / 2) * Math.ceil(c.width / 2);
+    return { width: c.width, height: c.height, colours: colours.size, rollerShare: like / lowerSamples };
+  }, Buffer.from(png).toString('base64'), colour);
+}
+
+function nativeReplay(replay, prefs) {
+  const r = spawnSync(native, ['--headless', '--replay', replay, '--report', '--levels', '1', '--prefs', prefs],
+    { encoding: 'utf8', timeout: 120000 });
+  assert.equal(r.status, 0, `native replay failed: ${r.stderr}`);
+  return r.stdout.trim().split('\n').filter(Boolean);
+}
+
+// The report line without its wall-clock figures, which differ between any two runs.
+function comparable(line) {
+  const j = JSON.parse(line);
+  for (const k of Object.keys(j)) if (/wall|ms|seconds|time/i.test(k)) delete j[k];
+  return JSON.stringify(j);
+}
+
+// ---- tests ----
+test('the page starts, WebGL2 is live and the level is drawn in portrait', async () => {
+  const { ctx, page, log } = await openGame();
+  await waitFor(page, () => window.rollrun.firstFrameMs !== null, null, 'first frame');
+  figures.firstFrameMs = Math.round(await page.evaluate(() => window.rollrun.firstFrameMs));
+  const gl = await page.evaluate(() => {
+    const c = window.Module.ctx;
+    return { webgl2: typeof WebGL2RenderingContext !== 'undefined' && c instanceof WebGL2RenderingContext,
+      lost: c ? c.isContextLost() : null, version: c ? c.getParameter(c.VERSION) : null };
+  });
+  assert.ok(gl.webgl2, `no WebGL2 context: ${JSON.stringify(gl)}`);
+  assert.equal(gl.lost, false);
+  figures.webgl = gl.version;
+  await waitFor(page, () => window.rollrun.state && window.rollrun.state.levelLoaded, null, 'level loaded');
+  await new Promise((r) => setTimeout(r, 500));  // the cover fades out over 0.2 s
+  const png = await page.screenshot({ type: 'png' });
+  fs.writeFileSync(path.join(repo, 'build', 'web-portrait.png'), png);
+  const stats = await analyse(page, png, rollerColour());
+  assert.equal(stats.width, phone.width);
+  assert.equal(stats.height, phone.height);
+  assert.ok(stats.colours > 20, `the screenshot is nearly blank (${stats.colours} colours)`);
+  assert.ok(rollerColour(), 'no roller colour found in data/');
+  assert.ok(stats.rollerShare > 0.002, `the roller's colour is not in the lower half (${JSON.stringify(stats)})`);
+  assert.deepEqual(log.filter((l) => /pageerror|Aborted/.test(l)), []);
+  await ctx.close();
+});
+
+test('a tap starts the level', async () => {
+  const { ctx, page } = await openGame();
+  await waitFor(page, () => window.rollrun.state && window.rollrun.state.levelLoaded, null, 'level loaded');
+  await new Promise((r) => setTimeout(r, 300));
+  assert.equal((await state(page)).starts, 0, 'the level started without a tap');
+  await page.touchscreen.tap(phone.width / 2, phone.height * 0.6);
+  await waitFor(page, () => window.rollrun.state.starts > 0, null, 'level start after the tap', 5000);
+  await ctx.close();
+});
+
+test('a recorded replay plays a level to the same report line as the native headless run', async (t) => {
+  const replay = path.join(work, 'level.replay');
+  const rec = spawnSync(native, ['--headless', '--autoplay', '--levels', '1', '--record', replay,
+    '--prefs', path.join(work, 'record.db')], { encoding: 'utf8', timeout: 120000 });
+  assert.equal(rec.status, 0, `recording failed: ${rec.stderr}`);
+  const expected = nativeReplay(replay, path.join(work, 'replay.db'));
+  assert.equal(expected.length, 1, `native report: ${expected}`);
+
+  const { ctx, page } = await openGame('?replay=/fixtures/level.replay&arg=--report&arg=--levels&arg=1');
+  await waitFor(page, () => window.rollrun.out.length > 0 || window.rollrun.exited !== null, null, 'report line', 180000);
+  const out = await page.evaluate(() => window.rollrun.out);
+  assert.equal(comparable(out[0]), comparable(expected[0]));
+  const ms = await page.evaluate(() => window.rollrun.frameMs.slice().sort((a, b) => a - b));
+  if (ms.length) {
+    figures.replayFrames = ms.length;
+    figures.frameMsMedian = +ms[Math.floor(ms.length / 2)].toFixed(2);
+    figures.frameMsP99 = +ms[Math.min(ms.length - 1, Math.floor(ms.length * 0.99))].toFixed(2);
+  }
+  await ctx.close();
+});
+
+test('the stored level and coins survive a reload', async () => {
+  const ctx = await browser.createBrowserContext();
+  const { page } = await openGame('?arg=--autoplay', ctx);
+  await waitFor(page, () => window.rollrun.state && window.rollrun.state.storedLevel > 0, null, 'a level won', 180000);
+  await waitFor(page, () => { const p = window.Module.rollrunPrefs; return p.synced > 0 && !p.busy; }, null, 'saves written out');
+  const saved = await state(page);
+  await page.close();
+  const again = (await openGame('', ctx)).page;
+  await waitFor(again, () => window.rollrun.state && window.rollrun.state.levelLoaded, null, 'level loaded after reload');
+  const loaded = await state(again);
+  assert.ok(loaded.storedLevel >= saved.storedLevel, `level ${loaded.storedLevel} after reload, ${saved.storedLevel} before`);
+  assert.equal(loaded.storedLevel, saved.storedLevel);
+  assert.equal(loaded.storedCoins, saved.storedCoins);
+  await ctx.close();
+});
