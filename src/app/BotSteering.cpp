@@ -14,6 +14,7 @@ constexpr float kLaneStep = 0.25f;     // candidate lanes across the track, metr
 constexpr float kReach = 0.9f;         // half width of what the roller sweeps up, metres
 constexpr float kBladeMargin = 1.2f;   // lateral clearance kept from a blade's centre, metres
 constexpr float kEdgePixels = 40.0f;   // lift the finger this close to the screen's side
+constexpr int kLookEvery = 4;          // frames between two looks at the track (about 15 a second)
 }  // namespace
 
 BotSteering::BotSteering(World& world) : world_(world) {}
@@ -93,7 +94,10 @@ bool BotSteering::Feed() {
   LevelController* level = LevelController::Instance.Get();
   if (player && level) {
     const Vec3 p = player->Position();
-    targetX_ = ChooseLane(p, std::max(0.0f, level->trackBoundsX));
+    if (lookIn_-- <= 0) {
+      targetX_ = ChooseLane(p, std::max(0.0f, level->trackBoundsX));
+      lookIn_ = kLookEvery - 1;
+    }
     const float drag = std::clamp((targetX_ - p.x) * kPixelsPerMetre, -kMaxDragPixels, kMaxDragPixels);
     pointer_.x += drag * world_.ScreenScale();
   }

@@ -42,4 +42,5 @@ class BotSteering {
   bool release_ = false;  // lift the finger on the next report
   Vec2 pointer_{0.0f};
   float targetX_ = 0;
+  int lookIn_ = 0;  // frames until the lane is chosen again
 };
