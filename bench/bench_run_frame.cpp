@@ -1,6 +1,7 @@
 // One frame (fixed physics step and every behaviour) of a running level crowded with gameplay
 // objects, built from the packaged level and templates: the roller carries 150 items while 150
-// more lie on the track, with 30 bins and 10 widening pickups standing beside its line. Target:
+// more lie on the track, with 30 bins and 10 widening pickups standing beside its line, 60 coins
+// spinning beside it and a bonus zone of 50 segments ahead. Target:
 // under 1 ms median on one core in a release build. Later gameplay adds its objects to the
 // table below so the figure keeps covering the whole level.
 #include <benchmark/benchmark.h>
@@ -39,6 +40,8 @@ const Spawn kSpawns[] = {
     {"templates/item_cheese.json", 150, [](int i) { return Vec3(i % 2 ? 2.3f : -2.3f, 0.3f, 3.0f + 0.4f * i); }},
     {"templates/bin.json", 30, [](int i) { return Vec3(i % 2 ? 3.3f : -3.3f, 0.0f, 5.0f + 2.0f * i); }},
     {"templates/widening_pickup.json", 10, [](int i) { return Vec3(i % 2 ? 2.1f : -2.1f, 0.6f, 66.0f + 1.2f * i); }},
+    {"templates/coin.json", 60, [](int i) { return Vec3(i % 2 ? 1.9f : -1.9f, 0.7f, 2.0f + 0.5f * i); }},
+    {"templates/bonus_zone_50.json", 1, [](int) { return Vec3(0.0f, 0.0f, 24.0f); }},
 };
 
 void BM_RunFrame(benchmark::State& state) {
@@ -53,7 +56,7 @@ void BM_RunFrame(benchmark::State& state) {
     return;
   }
   // Only the crowd below: the packaged level's own objects go.
-  for (const char* name : {"Items", "Bin0", "WideningPickup0"})
+  for (const char* name : {"Items", "Coins", "Bin0", "WideningPickup0", "BonusZone"})
     if (SceneNode* n = level->FindRoot(name)) world.DestroyImmediate(*n);
   std::size_t spawned = 0;
   for (const Spawn& s : kSpawns) {

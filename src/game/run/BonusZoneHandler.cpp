@@ -10,7 +10,8 @@
 void BonusZoneHandler::Describe(TypeBuilder<BonusZoneHandler>& b) {
   b.Field("zoneVFX", &BonusZoneHandler::zoneVFX)
       .Field("bonusZones", &BonusZoneHandler::bonusZones)
-      .Field("countForEnableVFX", &BonusZoneHandler::countForEnableVFX);
+      .Field("countForEnableVFX", &BonusZoneHandler::countForEnableVFX)
+      .Method("EnableVFX", &BonusZoneHandler::EnableVFX);
 }
 
 void BonusZoneHandler::EnableVFX() {

@@ -15,7 +15,7 @@ class TypeBuilder;
 class BonusZoneHandler : public Behaviour {
  public:
   /// Scene-data fields "zoneVFX"; "bonusZones" and "countForEnableVFX" are kept for the
-  /// level's authors and read by nothing.
+  /// level's authors and read by nothing; method "EnableVFX".
   static void Describe(TypeBuilder<BonusZoneHandler>& b);
 
   /// Plays every effect of `zoneVFX`, in list order.

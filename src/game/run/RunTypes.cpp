@@ -8,6 +8,7 @@
 #include "game/run/CoinController.h"
 #include "game/run/CoinMove.h"
 #include "game/run/ItemController.h"
+#include "game/run/PlayerAnimatorController.h"
 #include "game/run/PlayerIKController.h"
 #include "game/run/PlayerMovementController.h"
 #include "game/run/RollerController.h"
@@ -26,5 +27,6 @@ void RegisterRunTypes(TypeRegistry& types) {
   types.Register<BonusZoneHandler>("BonusZoneHandler");
   types.Register<BonusZone>("BonusZone");
   types.Register<BonusZoneVFX>("BonusZoneVFX");
+  types.Register<PlayerAnimatorController>("PlayerAnimatorController");
   types.Register<PlayerIKController>("PlayerIKController");
 }
