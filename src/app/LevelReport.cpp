@@ -4,11 +4,13 @@
 #include <ostream>
 
 #include "core/World.h"
+#include "core/render/Renderer.h"
 #include "game/flow/GameC.h"
 #include "game/flow/LevelController.h"
 #include "game/persistence/SLS.h"
 #include "game/persistence/SaveLoadSystem.h"
 #include "game/run/RollerController.h"
+#include "game/slicing/IngredientSlicer.h"
 
 LevelReport::LevelReport(World& world, std::ostream& out, bool report,
                          std::optional<std::uint64_t> levels, std::function<void()> onLimit)
@@ -36,6 +38,10 @@ void LevelReport::OnLevelEnd(bool won) {
     line["frames"] = world_.GetTime().FrameCount() - startFrame_;
     const RollerController* roller = level ? level->Roller() : nullptr;
     line["items"] = roller ? roller->PickedUpCount() : 0;
+    // The body on the roller carries the count of the cuts made to it in this attempt.
+    const Renderer* body = roller ? roller->RollerRenderer() : nullptr;
+    const IngredientSlicer* slicer = body ? body->Node().GetComponent<IngredientSlicer>() : nullptr;
+    line["cuts"] = slicer ? slicer->CutsMade() : 0;
     out_ << line.dump() << '\n';
     out_.flush();
   }

@@ -7,8 +7,8 @@
 class World;
 
 /// Watches the level cycle of a run: with `report` set it writes one JSON line per level end
-/// to `out` ({"level", "won", "coins", "bonus", "frames", "items"}, items being what the
-/// roller picked up), and after `levels` level ends it calls `onLimit` (the run then quits). Attach after the main scene has loaded.
+/// to `out` ({"level", "won", "coins", "bonus", "frames", "items", "cuts"}, items being what the
+/// roller picked up, cuts the cuts made to its body), and after `levels` level ends it calls `onLimit` (the run then quits). Attach after the main scene has loaded.
 class LevelReport {
  public:
   LevelReport(World& world, std::ostream& out, bool report, std::optional<std::uint64_t> levels,

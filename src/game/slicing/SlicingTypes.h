@@ -2,5 +2,6 @@
 
 class TypeRegistry;
 
-/// Registers the ingredient-slicing behaviours for scene data: "Blade", "BladeSliceableAsync".
+/// Registers the ingredient-slicing behaviours for scene data: "Blade", "BladeSliceableAsync",
+/// "IngredientSlicer".
 void RegisterSlicingTypes(TypeRegistry& types);

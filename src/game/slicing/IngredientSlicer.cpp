@@ -1,0 +1,101 @@
+#include "game/slicing/IngredientSlicer.h"
+
+#include "core/SceneNode.h"
+#include "core/World.h"
+#include "core/data/TypeBuilder.h"
+#include "core/render/Renderer.h"
+#include "core/services/Services.h"
+#include "game/flow/LevelController.h"
+#include "game/run/RollerController.h"
+
+void IngredientSlicer::Describe(TypeBuilder<IngredientSlicer>& b) {
+  b.Field("rollerController", &IngredientSlicer::rollerController)
+      .Field("maxSliceCount", &IngredientSlicer::maxSliceCount)
+      .Field("centeringSpeed", &IngredientSlicer::centeringSpeed);
+}
+
+std::unique_ptr<Component> IngredientSlicer::CopyComponent() const {
+  auto copy = std::make_unique<IngredientSlicer>();
+  copy->rollerController = rollerController;
+  copy->maxSliceCount = maxSliceCount;
+  copy->centeringSpeed = centeringSpeed;
+  copy->cutsMade_ = cutsMade_;
+  CopySliceStateTo(*copy);
+  return copy;
+}
+
+std::optional<SliceRequest> IngredientSlicer::PrepareData(const Plane& plane) {
+  if (maxSliceCount == 0) return std::nullopt;
+  return SliceableBase::PrepareData(plane);
+}
+
+void IngredientSlicer::Discard(SceneNode& part) {
+  LevelController* level = LevelController::Instance.Get();
+  part.SetParent(level ? level->unparentObjectsHolder.Get() : nullptr, true);
+  GetWorld().Destroy(part, 5.0f);
+}
+
+void IngredientSlicer::OnSliceFinished(const SliceOutcome& outcome) {
+  if (!outcome.sliced) return;
+  SceneNode* neg = outcome.outObjectNeg.Get();
+  SceneNode* pos = outcome.outObjectPos.Get();
+  if (!neg || !pos) return;
+  --maxSliceCount;
+  ++cutsMade_;
+  for (SceneNode* part : {neg, pos})
+    if (auto* s = part->GetComponent<IngredientSlicer>()) {
+      s->maxSliceCount = maxSliceCount;
+      s->cutsMade_ = cutsMade_;
+    }
+  Renderer* negRenderer = neg->GetComponent<Renderer>();
+  Renderer* posRenderer = pos->GetComponent<Renderer>();
+  const float a = negRenderer ? negRenderer->WorldBounds().Size().x : 0.0f;
+  const float b = posRenderer ? posRenderer->WorldBounds().Size().x : 0.0f;
+  if (a > b) {
+    Discard(*pos);
+    StartRoutine(ChangeRollerCenterRoutine(false, Ref<Renderer>(posRenderer), Ref<Renderer>(negRenderer)));
+  } else if (a < b) {
+    Discard(*neg);
+    StartRoutine(ChangeRollerCenterRoutine(true, Ref<Renderer>(posRenderer), Ref<Renderer>(negRenderer)));
+  } else {
+    GetWorld().GetServices().Log().Error("Slicing didnt work", this);
+  }
+  if (RollerController* roller = rollerController.Get()) roller->AssignRollerCollider();
+}
+
+Routine IngredientSlicer::ChangeRollerCenterRoutine(bool isPosObjSave, Ref<Renderer> posObjRenderer,
+                                                    Ref<Renderer> negObjRenderer) {
+  co_await Seconds{0.2f};
+  const Ref<Renderer> kept = isPosObjSave ? posObjRenderer : negObjRenderer;
+  // Re-read before every step; the routine ends once the handle, the roller or the part is gone.
+  auto handleX = [&](float& h, float& c) {
+    RollerController* rc = rollerController.Get();
+    SceneNode* handle = rc ? rc->RollerHandler() : nullptr;
+    if (!handle || !rc->Roller() || !kept) return false;
+    h = handle->Position().x;
+    c = kept->WorldBounds().Center().x;
+    return true;
+  };
+  float h = 0, c = 0;
+  if (!handleX(h, c)) co_return;
+  const Time& time = GetWorld().GetTime();
+  if (h < c) {
+    while (handleX(h, c) && !(h - c > 0)) {
+      SceneNode& roller = *rollerController->Roller();
+      // The positive part waits for the end of the frame, the negative one for the next
+      // physics step; each step uses the delta of what it waited for.
+      const float dt = isPosObjSave ? time.DeltaTime() : time.FixedDeltaTime();
+      roller.SetPosition(roller.Position() + roller.Up() * (centeringSpeed * dt));
+      if (isPosObjSave) co_await EndOfFrame{};
+      else co_await NextPhysicsStep{};
+    }
+  } else if (h > c) {
+    while (handleX(h, c) && !(h - c < 0)) {
+      SceneNode& roller = *rollerController->Roller();
+      roller.SetPosition(roller.Position() - roller.Up() * (centeringSpeed * time.FixedDeltaTime()));
+      co_await NextPhysicsStep{};
+    }
+  } else {
+    GetWorld().GetServices().Log().Error("Something Wrong With Slicer", this);
+  }
+}

@@ -1,0 +1,188 @@
+// Blades cut the roller's body through real contacts: the player runs the roller into blades
+// standing on the track of a small test scene.
+#include "game/slicing/IngredientSlicer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Scene.h"
+#include "core/World.h"
+#include "core/data/TypeRegistry.h"
+#include "core/physics/BoxCollider.h"
+#include "core/physics/MeshCollider.h"
+#include "core/render/Renderer.h"
+#include "core/scene/SceneManager.h"
+#include "core/services/Services.h"
+#include "core/slicing/MeshTopology.h"
+#include "game/GameTypes.h"
+#include "game/flow/LevelController.h"
+#include "game/run/RollerController.h"
+#include "game/slicing/Blade.h"
+#include "game/slicing/BladeSliceableAsync.h"
+#include "support/WorldFixture.h"
+
+namespace {
+class IngredientSlicerTest : public WorldFixture {
+ protected:
+  void SetUp() override {
+    RegisterGameTypes(world->Types());
+    world->GetServices().Log().SetEcho(false);
+    world->Scenes().SetDataDir(std::string(ROLLRUN_TEST_DATA_DIR) + "/slicing");
+  }
+  void Load(const std::string& file) {
+    LoadResult<Scene> scene = world->Scenes().LoadSceneFileNow(file);
+    ASSERT_TRUE(scene) << scene.error;
+    scene_ = scene.value;
+    Frame();  // first frames: everyone attaches to the level events
+  }
+  SceneNode& Find(const std::string& path) {
+    const auto slash = path.find('/');
+    SceneNode* n = scene_ ? scene_->FindRoot(path.substr(0, slash)) : nullptr;
+    if (n && slash != std::string::npos) n = n->Find(path.substr(slash + 1));
+    EXPECT_TRUE(n) << "no node " << path;
+    return *n;
+  }
+  RollerController& Roller() { return *Find("Player/Roller").GetComponent<RollerController>(); }
+  SceneNode& Spin() { return Find("Player/Roller/Spin"); }
+  SceneNode& Holder() { return Find("Holder"); }
+  /// The body on the roller now (the first one under the rolling node).
+  SceneNode* Body() { return Spin().ChildCount() ? &Spin().Child(0) : nullptr; }
+  /// Parts of the body under a node (the rolling node also carries the picked-up items).
+  static int Bodies(const SceneNode& n) {
+    int count = 0;
+    for (std::size_t i = 0; i < n.ChildCount(); ++i) count += n.Child(i).Name() == "Body";
+    return count;
+  }
+  static float Width(const SceneNode& n) { return n.GetComponent<Renderer>()->WorldBounds().Size().x; }
+  static float CentreX(const SceneNode& n) { return n.GetComponent<Renderer>()->WorldBounds().Center().x; }
+  /// A blade across the track at x, `z` ahead, as scene data makes one.
+  SceneNode& AddBlade(float x, float z) {
+    SceneNode& n = world->CreateNode("Blade" + std::to_string(blades_++), &Find("Blades"));
+    n.SetPosition({x, 0.6f, z});
+    n.AddComponent<Blade>();
+    auto& box = n.AddComponent<BoxCollider>();
+    box.SetSize({0.05f, 1.2f, 0.2f});
+    box.SetTrigger(true);
+    return n;
+  }
+  void Start() { LevelController::Instance->LevelStart(); }
+  /// Steps until `done` holds, at most `maxFrames`; false when it never did.
+  template <class Pred>
+  bool FrameUntil(Pred done, int maxFrames = 600) {
+    for (int i = 0; i < maxFrames && !done(); ++i) Frame();
+    return done();
+  }
+  const DebugLog& Log() const { return world->GetServices().Log(); }
+
+  Scene* scene_ = nullptr;
+  int blades_ = 0;
+};
+
+TEST_F(IngredientSlicerTest, BladeCutsTheBodyTheWiderPartStaysTheRollerShedsAndRecentres) {
+  Load("cut.json");
+  SceneNode& body = *Body();
+  const double whole = MeshTopology::Volume(*body.GetComponent<Renderer>()->SharedMesh()) * 2.5;
+  Start();
+  ASSERT_TRUE(FrameUntil([&] { return Roller().Items().size() == 2; })) << "both items picked up";
+  ASSERT_TRUE(FrameUntil([&] { return Holder().ChildCount() > 0 && Holder().Child(0).Name() == "Body"; }));
+  // The cut at x = 0.6 leaves 1.85 behind the plane and 0.65 in front: the negative part stays.
+  SceneNode& cutOff = Holder().Child(0);
+  EXPECT_EQ(Body(), &body);
+  EXPECT_EQ(Bodies(Spin()), 1);
+  EXPECT_NEAR(Width(body), 1.85f, 0.02f);
+  EXPECT_NEAR(Width(cutOff), 0.65f, 0.02f);
+  EXPECT_EQ(body.GetComponent<IngredientSlicer>()->maxSliceCount, 2);
+  EXPECT_EQ(cutOff.GetComponent<IngredientSlicer>()->maxSliceCount, 2);
+  const double parts = (MeshTopology::Volume(*body.GetComponent<Renderer>()->SharedMesh()) +
+                        MeshTopology::Volume(*cutOff.GetComponent<Renderer>()->SharedMesh())) *
+                       2.5;
+  EXPECT_NEAR(parts, whole, 1e-4 * whole);
+  for (SceneNode* part : {&body, &cutOff}) {
+    EXPECT_TRUE(MeshTopology::IsClosed(*part->GetComponent<MeshCollider>()->SharedMesh()));
+    EXPECT_TRUE(part->GetComponent<BladeSliceableAsync>());
+  }
+  const Ref<SceneNode> cutOffRef(cutOff);
+  // The roller re-takes the kept body and sheds the item beyond its new end.
+  ASSERT_TRUE(FrameUntil([&] { return Roller().Items().size() == 1; }, 60));
+  EXPECT_EQ(Roller().Items()[0]->Name(), "Inside");
+  EXPECT_EQ(Roller().RollerRenderer(), body.GetComponent<Renderer>());
+  SceneNode* edge = Holder().Find("Edge");
+  ASSERT_TRUE(edge);
+  EXPECT_EQ(edge->Tag(), "Untagged");
+  // Then the roller slides sideways until the kept part's centre has passed the handle.
+  ASSERT_TRUE(FrameUntil([&] { return CentreX(body) > Roller().RollerHandler()->Position().x; }, 120));
+  const float slid = Spin().Position().x;
+  EXPECT_GT(slid, 0.3f);
+  Frame(30);
+  EXPECT_NEAR(Spin().Position().x, slid, 0.1f) << "it stops once the centre has passed";
+  EXPECT_TRUE(cutOffRef) << "the cut-off part lives on for a while";
+  RunFor(5.0f);
+  EXPECT_FALSE(cutOffRef) << "and is destroyed 5 s after the cut";
+  EXPECT_EQ(Log().Count(LogLevel::Error), 0u);
+  EXPECT_EQ(Log().Count(LogLevel::Warning), 0u);
+}
+
+TEST_F(IngredientSlicerTest, ThreeCutsAreAllowedAndTheFourthBladeChangesNothing) {
+  Load("cut.json");
+  world->DestroyImmediate(Find("Blades/Right"));
+  const float xs[4] = {0.7f, -0.6f, 0.45f, -0.4f};
+  for (int i = 0; i < 4; ++i) AddBlade(xs[i], 8.0f + 8.0f * static_cast<float>(i));
+  Start();
+  ASSERT_TRUE(FrameUntil([&] { return Bodies(Holder()) == 3; }, 60 * 6)) << "three parts cut off";
+  SceneNode& body = *Body();
+  EXPECT_EQ(body.GetComponent<IngredientSlicer>()->maxSliceCount, 0);
+  const auto mesh = body.GetComponent<Renderer>()->SharedMesh();
+  const Vec3 p = Find("Player").Position();
+  ASSERT_LT(p.z + 1.2f, 32.0f) << "the fourth blade is still ahead";
+  ASSERT_TRUE(FrameUntil([&] { return Find("Player").Position().z > 34.0f; }, 60 * 4));
+  Frame(5);
+  EXPECT_EQ(Body(), &body);
+  EXPECT_EQ(body.GetComponent<Renderer>()->SharedMesh(), mesh) << "the fourth contact cut nothing";
+  EXPECT_EQ(body.GetComponent<IngredientSlicer>()->maxSliceCount, 0);
+  EXPECT_EQ(Bodies(Spin()), 1);
+}
+
+TEST_F(IngredientSlicerTest, BodyWithNoCutsLeftIsNeverCut) {
+  Load("cut.json");
+  SceneNode& body = *Body();
+  body.GetComponent<IngredientSlicer>()->maxSliceCount = 0;
+  const auto mesh = body.GetComponent<Renderer>()->SharedMesh();
+  Start();
+  RunFor(3.0f);
+  EXPECT_EQ(Body(), &body);
+  EXPECT_EQ(body.GetComponent<Renderer>()->SharedMesh(), mesh);
+  EXPECT_EQ(Bodies(Spin()), 1);
+}
+
+TEST_F(IngredientSlicerTest, BladeOnThePlayersLineLosesTheLevel) {
+  Load("blade_on_the_line.json");
+  std::vector<bool> ends;
+  LevelController::Instance->OnLvlEnd.Subscribe([&](bool win) { ends.push_back(win); });
+  Start();
+  ASSERT_TRUE(FrameUntil([&] { return !ends.empty(); }, 180));
+  EXPECT_FALSE(ends[0]) << "a blade touching the player loses the level";
+  EXPECT_EQ(ends.size(), 1u);
+}
+
+TEST_F(IngredientSlicerTest, EqualHalvesStayOnTheRoller) {
+  Load("cut.json");
+  world->DestroyImmediate(Find("Blades/Right"));
+  // Unrotated nodes, so that the two halves come out exactly as wide.
+  Spin().SetLocalRotation(math::Identity());
+  Body()->SetLocalRotation(math::Identity());
+  SceneNode& blade = AddBlade(0.0f, 3.0f);
+  Frame();
+  for (int i = 0; i < 20 && Bodies(Spin()) < 2; ++i) {
+    blade.SetPosition(blade.Position() - Vec3(0, 0, 0.1f));
+    Frame();
+  }
+  ASSERT_TRUE(FrameUntil([&] { return Bodies(Spin()) == 2; }, 10));
+  EXPECT_TRUE(Log().Contains("Slicing didnt work"));
+  EXPECT_EQ(Holder().ChildCount(), 0u);
+  EXPECT_FLOAT_EQ(Width(Spin().Child(0)), Width(Spin().Child(1)));
+  EXPECT_EQ(Spin().Child(0).GetComponent<IngredientSlicer>()->maxSliceCount, 2);
+  EXPECT_EQ(Spin().Child(1).GetComponent<IngredientSlicer>()->maxSliceCount, 2);
+}
+}  // namespace
