@@ -1,7 +1,12 @@
 # The two commands of the README: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test deps deps-web web test-web build-release build-debug build-asan bench clean
+.PHONY: help play test deps deps-web web test-web build-release build-program build-debug build-asan bench fuzz clean
+
+# A bare `make` says what there is to run.
+help:
+	@echo "make play    builds the game (release) and starts it; options: make play ARGS=--help"
+	@echo "make test    builds and runs every test, normally and under ASan+UBSan"
 
 deps:
 	@bash tools/install-deps
@@ -32,9 +37,14 @@ build-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 
+# Only the program: tests and benchmarks are not needed to play.
+build-program: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target rollrun
+
 # Opens the game's window. Where no display can be opened, the game plays itself headless so
 # that the command still shows it working.
-play: build-release
+play: build-program
 	@reason=$$(./build/release/rollrun --check-display); \
 	if [ -z "$$reason" ]; then ./build/release/rollrun $(ARGS); \
 	else echo "make play: no display ($$reason); running --headless --autoplay --levels 3 --report instead"; \
@@ -49,6 +59,11 @@ bench: build-release
 	cmake --preset release -DROLLRUN_CGAL_BENCH=ON >/dev/null
 	cmake --build --preset release -j $(JOBS) --target bench_slice_cgal
 	@for b in build/release/bench_*; do echo "== $$b"; $$b; done
+
+# libFuzzer run of the save reader (clang); SECONDS bounds it.
+SECONDS ?= 20
+fuzz: deps
+	bash tests/fuzz/run $(SECONDS)
 
 clean:
 	rm -rf build

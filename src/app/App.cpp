@@ -32,10 +32,13 @@ int App::Start() {
   Services& services = world_->GetServices();
 
   std::string error;
-  const std::string prefsPath = PrefsLocation::Resolve(options_.prefsPath, error);
-  if (prefsPath.empty()) {
-    err_ << error << '\n';
-    return 1;
+  std::string prefsPath;  // empty: in memory, for this run only
+  if (PrefsLocation::UsesPlayersProgress(options_)) {
+    prefsPath = PrefsLocation::Resolve(options_.prefsPath, error);
+    if (prefsPath.empty()) {
+      err_ << error << '\n';
+      return 1;
+    }
   }
   auto prefs = std::make_unique<PrefStore>(prefsPath);
   if (!prefs->Ok()) {
@@ -67,6 +70,17 @@ int App::Start() {
       std::replace(line.begin(), line.end(), '\n', ' ');
       err_ << line << '\n';
     }
+  }
+  if (code == 0) {
+    // A level that cannot be loaded ends the run: it would otherwise go on without a level
+    // and end as if all went well. The scene manager has logged the one error line.
+    const std::size_t failedBefore = world_->Scenes().FailedLoads();
+    world_->AddPhaseHook(FramePhase::SceneLoading, [this, failedBefore] {
+      if (world_->Scenes().FailedLoads() > failedBefore) {
+        levelLoadFailed_ = true;
+        RequestQuit();
+      }
+    });
   }
   return code;
 }

@@ -20,12 +20,16 @@ class App {
 
   /// Opens the preference store, registers the game types and loads the main scene (the first
   /// one of `<data>/scenes.json`). Returns 0, or 1 after printing one line on `err` when the
-  /// preference file or a data file is broken (nothing is written to a broken file).
+  /// preference file or a data file is broken (nothing is written to a broken file). Headless
+  /// and autoplay runs without `--prefs` keep their preferences in memory.
   int Start();
 
   /// The world of this run; valid from construction until destruction.
   World& GetWorld() { return *world_; }
   const Options& GetOptions() const { return options_; }
+
+  /// True once a scene load failed during the run (the run then stops with exit code 1).
+  bool LevelLoadFailed() const { return levelLoadFailed_; }
 
   /// Asks the runners to stop after the current frame. Safe to call from a frame hook.
   void RequestQuit() { quitRequested_ = true; }
@@ -49,4 +53,5 @@ class App {
   bool quitRequested_ = false;
   bool paused_ = false;
   bool quitRaised_ = false;
+  bool levelLoadFailed_ = false;
 };

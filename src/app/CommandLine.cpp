@@ -32,7 +32,9 @@ void AddOptions(CLI::App& app, Options& o, RawValues& raw) {
   raw.frames.option = app.add_option("--frames", raw.frames.text, "Quit after N frames (default: run until the game quits)")
       ->type_name("N");
   raw.prefs.option = app.add_option("--prefs", raw.prefs.text,
-                 "Preference database file (default: prefs.db in the platform's preference directory)")
+                 "Preference database file (default: prefs.db in the platform's preference directory; "
+                 "--headless and --autoplay runs without --prefs keep preferences in memory and never "
+                 "touch the player's progress)")
       ->type_name("PATH");
   raw.data.option = app.add_option("--data", raw.data.text, "Data directory holding scenes.json (default: the installed data)")
       ->type_name("DIR");
@@ -59,8 +61,8 @@ void AddOptions(CLI::App& app, Options& o, RawValues& raw) {
       ->disable_flag_override();
   app.footer(
       "Without --headless the game opens a portrait window; the mouse acts as the finger.\n"
-      "Exit codes: 0 success, 1 broken data, preference or replay file, 2 wrong command line,\n"
-      "3 no display to open a window on.");
+      "Exit codes: 0 success, 1 broken data, preference or replay file (or a level that cannot be\n"
+      "loaded), 2 wrong command line, 3 no display to open a window on.");
 }
 
 std::string Error(std::string_view option, std::string_view message) {

@@ -102,6 +102,7 @@ int RunApp(const Options& given, std::ostream& out, std::ostream& err) {
     }
   }
   const int shutdown = app.Shutdown();
+  if (code == 0 && app.LevelLoadFailed()) code = 1;
   return code != 0 ? code : shutdown;
 }
 

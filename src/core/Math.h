@@ -1,5 +1,7 @@
 #pragma once
 // Vector kinds shared by the engine layer and the game: thin aliases over GLM.
+#include <climits>
+
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -21,4 +23,10 @@ Quat FromEulerDegrees(const Vec3& eulerDeg);
 Vec3 ToEulerDegrees(const Quat& q);
 /// Identity rotation.
 inline Quat Identity() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
+/// a + b, held at the int range instead of overflowing (counters such as levels and coins).
+inline int SaturatingAdd(int a, int b) {
+  int sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? INT_MAX : INT_MIN;
+}
 }  // namespace math

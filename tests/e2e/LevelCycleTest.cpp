@@ -74,7 +74,7 @@ TEST_F(LevelCycleTest, TwoRunsReportEveryLevelEndAndContinueFromTheStoredProgres
   const auto doc = nlohmann::json::parse(store.GetString("Data"));
   EXPECT_EQ(doc["Game"]["Coins"]["Value"], 3 + 2 - 2 + 2 + 2);
   EXPECT_EQ(doc["Game"]["Level"]["Value"], 1);
-  EXPECT_EQ(doc["TutorialData"]["Passed"]["Value"], nlohmann::json::parse("[0,0]"));  // one per run
+  EXPECT_EQ(doc["TutorialData"]["Passed"]["Value"], nlohmann::json::parse("[0]"));  // recorded once
 }
 
 class LevelCycleInProcessTest : public LevelCycleTest {

@@ -185,10 +185,29 @@ TEST_F(RollrunBinaryTest, InterruptedEndlessHeadlessRunQuitsCleanly) {
   EXPECT_EQ(r.out, "");
 }
 
-TEST_F(RollrunBinaryTest, WithoutPrefsTheStoreGoesToThePlatformPreferenceDirectory) {
+TEST_F(RollrunBinaryTest, WithoutPrefsOnlyAPlayersRunUsesTheOnePreferenceFolder) {
   const fs::path home = dir_ / "xdg";
-  auto r = e2e::RunProcess(ROLLRUN_BINARY, {"--headless", "--frames", "1", "--data", ROLLRUN_TEST_DATA_DIR "/app/minimal"},
-                           {"XDG_DATA_HOME=" + home.string()});
+  const std::vector<std::string> env = {"XDG_DATA_HOME=" + home.string()};
+  const std::string data = ROLLRUN_TEST_DATA_DIR "/app/minimal";
+  for (const char* flag : {"--headless", "--autoplay"}) {
+    SCOPED_TRACE(flag);
+    auto r = e2e::RunProcess(ROLLRUN_BINARY, {flag, "--frames", "1", "--data", data}, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(fs::exists(home / "rollrun")) << "a bot or headless run left the player's progress alone";
+  }
+  auto r = e2e::RunProcess(ROLLRUN_BINARY, {"--frames", "1", "--data", data}, env);  // the window
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(fs::exists(home / "rollrun" / "rollrun" / "prefs.db"));
+  EXPECT_TRUE(fs::exists(home / "rollrun" / "prefs.db"));
+  EXPECT_FALSE(fs::exists(home / "rollrun" / "rollrun"));
+}
+
+TEST_F(RollrunBinaryTest, ALevelSceneThatFailsToLoadMidRunExitsOne) {
+  const fs::path data = dir_ / "data";
+  fs::copy(ROLLRUN_DATA_DIR, data, fs::copy_options::recursive);
+  Write(data / "scenes" / "level1.json", "{\"name\": \"Level1\", \"nodes\": [");
+  auto r = Run({"--headless", "--autoplay", "--report", "--levels", "3", "--frames", "600", "--prefs", prefs_,
+                "--data", data.string()});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(e2e::LineCount(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("level1.json"), std::string::npos) << r.err;
 }

@@ -48,6 +48,11 @@ std::string SceneManager::Report(std::string error) {
   return error;
 }
 
+void SceneManager::FailLoad(Job& job, std::string error) {
+  ++failedLoads_;
+  job.op->Fail(Report(std::move(error)));
+}
+
 std::shared_ptr<AsyncOperation> SceneManager::FailedOp(std::string error) {
   auto op = std::make_shared<AsyncOperation>();
   op->Fail(Report(std::move(error)));
@@ -205,10 +210,12 @@ LoadResult<Scene> SceneManager::LoadSceneFileNow(const std::string& relPath, int
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int index) {
-  if (index < 0 || index >= PackagedCount())
+  if (index < 0 || index >= PackagedCount()) {
+    ++failedLoads_;
     return FailedOp("LoadSceneAsync: scene index " + std::to_string(index) +
                     " is out of range (the packaged list has " + std::to_string(PackagedCount()) +
                     " scenes)");
+  }
   auto job = std::make_unique<Job>();
   job->kind = Job::Kind::Load;
   job->buildIndex = index;
@@ -313,7 +320,7 @@ void SceneManager::StepLoad(Job& job, std::size_t& budget) {
       std::string name;
       std::string error = PlanScene(job.relPath, plan, name);
       if (!error.empty()) {
-        job.op->Fail(Report(std::move(error)));
+        FailLoad(job, std::move(error));
         return;
       }
       Scene& scene = world_.CreateScene(name, job.buildIndex);
@@ -329,14 +336,14 @@ void SceneManager::StepLoad(Job& job, std::size_t& budget) {
     case Job::Stage::Nodes: {
       Scene* scene = FindScene(job.sceneId);
       if (!scene) {
-        job.op->Fail(Report(file + ": scene freed while it was loading"));
+        FailLoad(job, file + ": scene freed while it was loading");
         return;
       }
       try {
         budget -= job.builder->CreateNodes(budget);
       } catch (const std::exception& e) {
         world_.DestroySceneNow(*scene);
-        job.op->Fail(Report(e.what()));
+        FailLoad(job, e.what());
         return;
       }
       const std::size_t total = job.builder->NodeCount();
@@ -348,14 +355,14 @@ void SceneManager::StepLoad(Job& job, std::size_t& budget) {
     case Job::Stage::Values: {
       Scene* scene = FindScene(job.sceneId);
       if (!scene) {
-        job.op->Fail(Report(file + ": scene freed while it was loading"));
+        FailLoad(job, file + ": scene freed while it was loading");
         return;
       }
       try {
         job.builder->SetValues();
       } catch (const std::exception& e) {
         world_.DestroySceneNow(*scene);
-        job.op->Fail(Report(e.what()));
+        FailLoad(job, e.what());
         return;
       }
       Retire(*job.builder);
@@ -364,7 +371,7 @@ void SceneManager::StepLoad(Job& job, std::size_t& budget) {
       world_.CreatePending();
       scene = FindScene(job.sceneId);
       if (!scene) {
-        job.op->Fail(Report(file + ": scene destroyed by its own hooks while loading"));
+        FailLoad(job, file + ": scene destroyed by its own hooks while loading");
         return;
       }
       job.op->Succeed(scene);

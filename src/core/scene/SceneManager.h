@@ -92,6 +92,10 @@ class SceneManager {
   /// Same, placing the new node at a world position and rotation before its hooks run.
   LoadResult<SceneNode> Instantiate(const TemplateRef& ref, Scene& scene, const Vec3& position,
                                     const Quat& rotation, SceneNode* parent = nullptr);
+  /// Number of asynchronous scene loads that failed so far (any reason); the app ends a run
+  /// whose level could not be loaded.
+  std::size_t FailedLoads() const { return failedLoads_; }
+
   /// Parsed template files kept so far.
   std::size_t CachedTemplateCount() const { return templates_.Size(); }
   void ClearTemplateCache() { templates_.Clear(); }
@@ -110,6 +114,7 @@ class SceneManager {
   LoadResult<SceneNode> InstantiateImpl(const TemplateRef& ref, Scene& scene, SceneNode* parent,
                                         const Vec3* position, const Quat* rotation);
   std::string Report(std::string error);
+  void FailLoad(Job& job, std::string error);
 
   World& world_;
   std::string dataDir_;
@@ -122,5 +127,6 @@ class SceneManager {
   // document costs about half as much as parsing it, and the last load step is the heaviest.
   std::vector<std::shared_ptr<const nlohmann::json>> retired_;
   std::size_t nodesPerFrame_ = 2000;
+  std::size_t failedLoads_ = 0;
   bool advancing_ = false;
 };

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <climits>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -13,6 +15,13 @@ constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
 constexpr const char* kPut = "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)";
 constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+
+constexpr int kBusyTimeoutMs = 2000;
+
+bool Busy(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 
 struct Statement {
   sqlite3_stmt* stmt = nullptr;
@@ -51,18 +60,14 @@ bool PrefStore::Open() {
     Fail(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
     return false;
   }
-  sqlite3_busy_timeout(db_, 2000);  // another process holding the file briefly is not an error
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);  // another process holding the file briefly is not an error
   if (sqlite3_db_readonly(db_, "main") == 1) {
     Fail("file is read-only");
     return false;
   }
   // Everything up to and including the load only reads, so a file that turns out not to be a
   // preference database is left exactly as it was.
-  auto exec = [this](const char* sql) {
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    Fail(sqlite3_errmsg(db_));
-    return false;
-  };
+  auto exec = [this](const char* sql) { return Exec(sql); };
   if (!exec("SELECT count(*) FROM sqlite_master")) return false;  // NOTADB / CORRUPT show here
   bool hasTable = false;
   {
@@ -88,7 +93,10 @@ bool PrefStore::Open() {
         case SQLITE_INTEGER: {
           // Only this store writes the file, so an integer outside int's range is foreign data.
           const sqlite3_int64 v = sqlite3_column_int64(q.stmt, 1);
-          if (v >= INT_MIN && v <= INT_MAX) values_[std::move(key)] = static_cast<int>(v);
+          if (v >= INT_MIN && v <= INT_MAX)
+            values_[std::move(key)] = static_cast<int>(v);
+          else
+            foreign_[std::move(key)] = {"an integer beyond int", std::to_string(v)};
           break;
         }
         case SQLITE_TEXT: {
@@ -97,7 +105,19 @@ bool PrefStore::Open() {
               std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(q.stmt, 1)));
           break;
         }
-        default:  // REAL, BLOB, NULL: not something this store wrote; leave it out
+        case SQLITE_FLOAT: {
+          const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(q.stmt, 1));
+          foreign_[std::move(key)] = {"a REAL value", t ? t : ""};
+          break;
+        }
+        case SQLITE_BLOB: {
+          const auto* b = static_cast<const char*>(sqlite3_column_blob(q.stmt, 1));
+          const auto n = static_cast<std::size_t>(sqlite3_column_bytes(q.stmt, 1));
+          foreign_[std::move(key)] = {"a BLOB of " + std::to_string(n) + " bytes",
+                                      b ? std::string(b, n) : std::string()};
+          break;
+        }
+        default:  // NULL: the table forbids it; nothing to keep
           break;
       }
     }
@@ -115,7 +135,30 @@ bool PrefStore::Open() {
   return true;
 }
 
+bool PrefStore::Exec(const char* sql) {
+  // The busy handler covers most waits, but not every lock SQLite takes (switching the journal
+  // mode of a brand-new file returns BUSY at once): retry those within the same timeout.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  for (;;) {
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    if (!Busy(rc)) break;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      Fail(std::string("another instance holds the file (") + sqlite3_errmsg(db_) + ")");
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  Fail(sqlite3_errmsg(db_));
+  return false;
+}
+
 bool PrefStore::HasKey(const std::string& key) const { return values_.contains(key); }
+
+const PrefStore::ForeignValue* PrefStore::Foreign(const std::string& key) const {
+  auto it = foreign_.find(key);
+  return it == foreign_.end() ? nullptr : &it->second;
+}
 
 std::string PrefStore::GetString(const std::string& key, const std::string& def) const {
   auto it = values_.find(key);
@@ -132,16 +175,19 @@ int PrefStore::GetInt(const std::string& key, int def) const {
 }
 
 void PrefStore::SetString(const std::string& key, std::string value) {
+  foreign_.erase(key);
   values_[key] = value;
   Enqueue(key, Value(std::move(value)));
 }
 
 void PrefStore::SetInt(const std::string& key, int value) {
+  foreign_.erase(key);
   values_[key] = value;
   Enqueue(key, Value(value));
 }
 
 void PrefStore::DeleteKey(const std::string& key) {
+  foreign_.erase(key);
   values_.erase(key);
   Enqueue(key, std::nullopt);
 }

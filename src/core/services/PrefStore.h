@@ -22,6 +22,12 @@ struct sqlite3;
 ///
 /// Type rules: `GetString` of an integer key gives its decimal text; `GetInt` of a text key
 /// gives the default (texts are never parsed). Setting a key with the other kind replaces it.
+/// A stored value this store cannot have written (a REAL or BLOB, an integer beyond int) reads
+/// as absent but is reported by `Foreign`, so a caller can keep it aside before replacing it.
+///
+/// Opening waits out another process holding the file (up to about 2 s, also while switching
+/// the journal mode, where SQLite itself does not wait); after that `Error()` says another
+/// instance holds the file.
 ///
 /// When the file cannot be opened or is not a valid preference database, `Ok()` is false,
 /// `Error()` says why, the file is left exactly as it was and the store keeps working in memory
@@ -73,6 +79,14 @@ class PrefStore {
   /// Number of keys currently held.
   std::size_t KeyCount() const { return values_.size(); }
 
+  /// A value found in the file that is neither a text nor an int: what it is and its bytes.
+  struct ForeignValue {
+    std::string kind;   ///< "a REAL value", "a BLOB of 12 bytes", "an integer beyond int"
+    std::string bytes;  ///< the value's bytes (a REAL or integer as its decimal text)
+  };
+  /// The foreign value under `key` as loaded, or nullptr; setting or deleting the key forgets it.
+  const ForeignValue* Foreign(const std::string& key) const;
+
   /// Blocks until every write handed over so far is durable on disk (or has failed; see
   /// `FailedWrites`). Returns at once for a store that works in memory only.
   void Flush();
@@ -98,6 +112,7 @@ class PrefStore {
   };
 
   bool Open();
+  bool Exec(const char* sql);
   void Load();
   void Fail(const std::string& reason);
   void Enqueue(const std::string& key, std::optional<Value> value);
@@ -109,6 +124,7 @@ class PrefStore {
   WriteMode mode_;
   std::string error_;
   std::unordered_map<std::string, Value> values_;  // game thread only
+  std::unordered_map<std::string, ForeignValue> foreign_;  // game thread only
   std::uint64_t flushCount_ = 0;                   // game thread only
 
   sqlite3* db_ = nullptr;  // used by the constructor, then only by the writer thread

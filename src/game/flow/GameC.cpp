@@ -1,5 +1,6 @@
 #include "game/flow/GameC.h"
 
+#include "core/Math.h"
 #include "core/Time.h"
 #include "core/World.h"
 #include "core/data/TypeBuilder.h"
@@ -37,6 +38,9 @@ void GameC::StartUp() {
 
 void GameC::LoadLevel() {
   const int n = SLS::Data().Game.Level.Value();
+  // Every attempt counts from zero, also when the level state lives on (a provider that keeps
+  // its content, like the custom one, never makes a new one).
+  if (LevelController* level = LevelController::Instance.Get()) level->BeginAttempt();
   AnalyticsHelper::StartLevel();
   OnLevelStart.Invoke(n);
 }
@@ -44,7 +48,7 @@ void GameC::LoadLevel() {
 void GameC::UnloadLevel(bool nextLvl) {
   if (!nextLvl) return;
   auto& level = SLS::Data().Game.Level;
-  level.SetValue(level.Value() + 1);
+  level.SetValue(math::SaturatingAdd(level.Value(), 1));
 }
 
 void GameC::LevelEnd(bool playerWin) {

@@ -1,5 +1,9 @@
 #include "game/flow/LevelController.h"
 
+#include <algorithm>
+#include <climits>
+
+#include "core/Math.h"
 #include "core/SceneNode.h"
 #include "core/World.h"
 #include "core/data/TypeBuilder.h"
@@ -71,7 +75,14 @@ void LevelController::EnterBonusZone() { OnBonusZone.Invoke(); }
 
 void LevelController::ResetCoinsAfterRestart() {
   auto& coins = SLS::Data().Game.Coins;
-  coins.SetValue(coins.Value() - coinsAmount);
+  coins.SetValue(math::SaturatingAdd(coins.Value(), -std::max(coinsAmount, -INT_MAX)));
+  coinsAmount = 0;  // taken back once: a later restart must not take them again
+}
+
+void LevelController::BeginAttempt() {
+  coinsAmount = 0;
+  bonusAmount = 0;
+  insideBonusZone = false;
 }
 
 void LevelController::LevelEnd(bool playerWin) {

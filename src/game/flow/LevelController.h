@@ -73,9 +73,12 @@ class LevelController : public Behaviour {
   void Init();
   /// Raises `OnBonusZone` without changing `InsideBonusZone`.
   void EnterBonusZone();
-  /// Takes this attempt's coins back out of the stored coin total (one stored change). The
-  /// counter is kept, so a second call takes them again.
+  /// Takes this attempt's coins back out of the stored coin total (one stored change, held at
+  /// the int range) and sets the counter to 0, so the coins are taken back once.
   void ResetCoinsAfterRestart();
+  /// Counters of a new attempt: coins, bonus amount and inside-bonus-zone back to zero, quietly
+  /// (no events). Called by the game controller each time a level is loaded.
+  void BeginAttempt();
   /// Ends the attempt: `OnLvlEnd`, then the game controller's `LevelEnd`, then the success or
   /// failure haptic pattern. Not guarded against repeats.
   void LevelEnd(bool playerWin);

@@ -1,5 +1,6 @@
 #include "game/persistence/SaveDocument.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <nlohmann/json.hpp>
@@ -69,16 +70,19 @@ class Reader {
   }
 
   template <class Assign>
-  void Int(const Json& group, const std::string& groupPath, const char* name, Assign assign) {
+  void Int(const Json& group, const std::string& groupPath, const char* name, Assign assign,
+           int minimum = INT_MIN) {
     std::string path;
     const Json* v = CellValue(group, groupPath, name, path);
     if (!v) return;
     int out = 0;
     std::string why;
-    if (AsInt(*v, out, why))
-      assign(out);
-    else
+    if (!AsInt(*v, out, why))
       Problem(path, why);
+    else if (out < minimum)
+      Problem(path, "expected " + std::to_string(minimum) + " or more, found " + std::to_string(out));
+    else
+      assign(out);
   }
 
   template <class Assign>
@@ -121,6 +125,40 @@ class Reader {
   SaveDocument::ReadResult& result_;
 };
 
+// Deepest nesting of arrays and objects in `text`, stopping once it passes `limit`: a document
+// of a few levels needs no more, and a text of nothing but brackets must not be built first.
+std::size_t NestingDepth(std::string_view text, std::size_t limit) {
+  std::size_t depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest > limit) break;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+SaveDocument::ReadResult Unreadable(std::string why) {
+  SaveDocument::ReadResult result;
+  result.readable = false;
+  result.problems.push_back(std::move(why));
+  return result;
+}
+
 }  // namespace
 
 std::string SaveDocument::Write(const SaveLoadData& data) {
@@ -152,34 +190,46 @@ void SaveDocument::WriteTo(const SaveLoadData& data, std::string& out) {
 }
 
 SaveDocument::ReadResult SaveDocument::Read(std::string_view text, SaveLoadData& into) {
-  ReadResult result;
+  // Checked before parsing: the parser would stop at a NUL and drop what follows, and a huge or
+  // deeply nested text costs far more memory to build than it has bytes.
+  if (text.size() > kMaxTextBytes)
+    return Unreadable("too long (" + std::to_string(text.size()) + " bytes; at most " +
+                      std::to_string(kMaxTextBytes) + ")");
+  if (const auto nul = text.find('\0'); nul != std::string_view::npos)
+    return Unreadable("not a text (NUL byte at byte " + std::to_string(nul) + ")");
+  if (NestingDepth(text, kMaxDepth) > kMaxDepth)
+    return Unreadable("nested deeper than " + std::to_string(kMaxDepth) + " levels");
   Json doc;
   try {
     doc = Json::parse(text);
   } catch (const Json::parse_error& e) {
-    result.readable = false;
-    result.problems.push_back("not JSON (syntax error at byte " + std::to_string(e.byte) + ")");
-    return result;
+    return Unreadable("not JSON (syntax error at byte " + std::to_string(e.byte) + ")");
+  } catch (const Json::exception& e) {
+    // A number too large for a double, and any other refusal of the parser.
+    return Unreadable(std::string("not readable JSON (") + e.what() + ")");
   }
-  if (!doc.is_object()) {
-    result.readable = false;
-    result.problems.push_back(std::string("not a JSON object (found ") + doc.type_name() + ")");
-    return result;
-  }
+  if (!doc.is_object())
+    return Unreadable(std::string("not a JSON object (found ") + doc.type_name() + ")");
 
-  Reader r(result);
-  if (const Json* game = r.Object(doc, "", "Game")) {
-    r.Int(*game, "/Game", "Level", [&](int v) { into.Game.Level.Restore(v); });
-    r.Int(*game, "/Game", "Coins", [&](int v) { into.Game.Coins.Restore(v); });
-    r.Bool(*game, "/Game", "TutorialShown", [&](bool v) { into.Game.TutorialShown.Restore(v); });
+  ReadResult result;
+  try {
+    Reader r(result);
+    if (const Json* game = r.Object(doc, "", "Game")) {
+      // A level below 0 names no level; it would ask every start for a level that never loads.
+      r.Int(*game, "/Game", "Level", [&](int v) { into.Game.Level.Restore(v); }, 0);
+      r.Int(*game, "/Game", "Coins", [&](int v) { into.Game.Coins.Restore(v); });
+      r.Bool(*game, "/Game", "TutorialShown", [&](bool v) { into.Game.TutorialShown.Restore(v); });
+    }
+    if (const Json* settings = r.Object(doc, "", "Settings")) {
+      r.Bool(*settings, "/Settings", "SoundEnabled",
+             [&](bool v) { into.Settings.SoundEnabled.Restore(v); });
+      r.Bool(*settings, "/Settings", "VibrationEnabled",
+             [&](bool v) { into.Settings.VibrationEnabled.Restore(v); });
+    }
+    if (const Json* tutorials = r.Object(doc, "", "TutorialData"))
+      r.IntList(*tutorials, "/TutorialData", "Passed", into.TutorialData.Passed.Value());
+  } catch (const Json::exception& e) {
+    return Unreadable(std::string("not readable JSON (") + e.what() + ")");
   }
-  if (const Json* settings = r.Object(doc, "", "Settings")) {
-    r.Bool(*settings, "/Settings", "SoundEnabled",
-           [&](bool v) { into.Settings.SoundEnabled.Restore(v); });
-    r.Bool(*settings, "/Settings", "VibrationEnabled",
-           [&](bool v) { into.Settings.VibrationEnabled.Restore(v); });
-  }
-  if (const Json* tutorials = r.Object(doc, "", "TutorialData"))
-    r.IntList(*tutorials, "/TutorialData", "Passed", into.TutorialData.Passed.Value());
   return result;
 }

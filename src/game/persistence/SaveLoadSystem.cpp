@@ -19,8 +19,11 @@ void stored_value_detail::RequestSave() {
 }
 
 void SaveLoadSystem::OnCreated() {
-  if (!instance_.IsLive()) instance_ = this;
-  Load();
+  const bool registers = !instance_.IsLive();
+  if (registers) instance_ = this;
+  // Only the registered system keeps unreadable text aside and warns: a second one reads the
+  // same store and would only repeat both.
+  Load(registers);
   // Only a root node can be moved to the persistent scene; a nested system lives with its root.
   if (!Node().Parent()) GetWorld().DontDestroyOnLoad(Node());
   Services& services = GetWorld().GetServices();
@@ -47,30 +50,55 @@ void SaveLoadSystem::OnDestroyed() {
   }
 }
 
-void SaveLoadSystem::Load() {
+std::string SaveLoadSystem::KeepAside(const std::string& text) {
+  PrefStore& prefs = GetWorld().GetServices().Prefs();
+  // The first incidents keep their own keys; only the last key is reused, so the oldest texts
+  // (most likely the player's real progress) are never overwritten. A text kept before is not
+  // kept twice.
+  std::string key;
+  for (int slot = 1; slot <= kUnreadableSlots; ++slot) {
+    key = slot == 1 ? std::string(UnreadableDataKey)
+                    : std::string(UnreadableDataKey) + "." + std::to_string(slot);
+    if (!prefs.HasKey(key) && !prefs.Foreign(key)) break;
+    if (prefs.HasKey(key) && prefs.GetString(key) == text) return key;
+  }
+  prefs.SetString(key, text);
+  return key;
+}
+
+void SaveLoadSystem::Load(bool report) {
   data_ = std::make_unique<SaveLoadData>();
   Services& services = GetWorld().GetServices();
   PrefStore& prefs = services.Prefs();
+  const std::string where = std::string("preference \"") + DataKey + "\": ";
+  if (const PrefStore::ForeignValue* foreign = prefs.Foreign(DataKey)) {
+    // Not a text at all: the tree keeps its defaults, and the value is kept aside first.
+    if (!report) return;
+    const std::string bytes = foreign->bytes;
+    const std::string kind = foreign->kind;
+    const std::string key = KeepAside(bytes);
+    services.Log().Warning(where + "stored as " + kind + ", not a text; defaults used, stored value kept under \"" +
+                               key + "\"",
+                           this);
+    return;
+  }
   const std::string text = prefs.GetString(DataKey, "");
   if (text.empty()) return;  // first start: defaults; nothing is written before the first change
 
   const SaveDocument::ReadResult result = SaveDocument::Read(text, *data_);
-  if (result.Clean()) return;
+  if (result.Clean() || !report) return;
+  // Unreadable: the tree keeps its defaults and the next save replaces the stored text. Readable
+  // with some rejected values: those keep their defaults and the next save drops them. Either
+  // way the original text is kept aside first so the player's progress can be recovered by hand.
+  const std::string key = KeepAside(text);
   if (!result.readable) {
-    // The tree keeps its defaults and the next save replaces the stored text; keep that text
-    // aside first so the player's progress can still be recovered by hand.
-    prefs.SetString(UnreadableDataKey, text);
-    services.Log().Warning(std::string("preference \"") + DataKey + "\": " + result.problems.front() +
-                               "; defaults used, stored text kept under \"" + UnreadableDataKey + "\"",
+    services.Log().Warning(where + result.problems.front() + "; defaults used, stored text kept under \"" +
+                               key + "\"",
                            this);
     return;
   }
-  // Readable with some rejected values: those keep their defaults, the rest is used. The
-  // original text is kept as well, since the next save drops the rejected values.
-  prefs.SetString(UnreadableDataKey, text);
   for (const std::string& problem : result.problems)
-    services.Log().Warning(std::string("preference \"") + DataKey + "\": " + problem +
-                               "; default kept, stored text kept under \"" + UnreadableDataKey + "\"",
+    services.Log().Warning(where + problem + "; default kept, stored text kept under \"" + key + "\"",
                            this);
 }
 

@@ -13,7 +13,7 @@ class TypeBuilder;
 /// Owns the save tree and keeps it in the preference store under "Data".
 ///
 /// Created in the main scene: reads the tree when it is created and registers as `Instance`
-/// when no live save system is registered. Every change of a stored value asks for `Save()`,
+/// when no live save system is registered (only the registered one reports unreadable text). Every change of a stored value asks for `Save()`,
 /// which writes at once after a quiet period; requests during the `saveDelay` cooldown that
 /// follows each write are only noted and written together, by one write, when it runs out.
 /// A request still waiting when the application quits, goes to the background, or the system is
@@ -29,8 +29,11 @@ class SaveLoadSystem : public Behaviour {
   static inline const Ref<SaveLoadSystem>& Instance = instance_;
 
   /// Where an unreadable stored text is kept when it is replaced by defaults, so nothing the
-  /// player had is thrown away.
+  /// player had is thrown away: the first incident under this key, later ones under
+  /// "Data.unreadable.2" … ".5"; the last key takes every incident after that, so the earliest
+  /// texts stay. The warning names the key used.
   static constexpr const char* UnreadableDataKey = "Data.unreadable";
+  static constexpr int kUnreadableSlots = 5;
 
   /// The tree; null until the system has been created (loaded). Owned by the system.
   SaveLoadData* Data() const { return data_.get(); }
@@ -51,7 +54,10 @@ class SaveLoadSystem : public Behaviour {
 
  private:
   Routine SaveTimer();
-  void Load();
+  /// Reads the tree; with `report`, keeps unreadable or partly rejected text aside and warns.
+  void Load(bool report);
+  /// Keeps `text` under the first free unreadable-data key (or the one holding it already).
+  std::string KeepAside(const std::string& text);
   /// Writes the document under DataKey and clears needSave, without starting a cooldown.
   void Write();
   /// Writes a request still waiting for the cooldown's end (quit, background, destruction).

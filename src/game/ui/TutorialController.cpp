@@ -1,5 +1,7 @@
 #include "game/ui/TutorialController.h"
 
+#include <algorithm>
+
 #include "core/SceneNode.h"
 #include "game/flow/GameC.h"
 #include "game/flow/LevelController.h"
@@ -37,7 +39,10 @@ void TutorialController::HideTutorial() {
 void TutorialController::Pass(bool) {
   if (GameC* game = GameC::Instance.Get())
     game->OnLevelEnd.Unsubscribe(this, &TutorialController::Pass);
-  SLS::Data().TutorialData.Passed.Value().push_back(currentTutorialNumber);
+  // A pass is recorded once: runs after the first would otherwise grow the list for ever.
+  auto& passed = SLS::Data().TutorialData.Passed.Value();
+  if (std::find(passed.begin(), passed.end(), currentTutorialNumber) == passed.end())
+    passed.push_back(currentTutorialNumber);
   SLS::Save();
 }
 

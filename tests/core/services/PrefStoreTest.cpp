@@ -10,6 +10,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -83,6 +84,59 @@ TEST_F(PrefStoreTest, ValuesSurviveReopenWithTheirKind) {
   EXPECT_EQ(store.GetInt("Data", -9), -9);
   EXPECT_EQ(store.GetString("AH_GA_Level"), "7");
   EXPECT_EQ(store.GetString("Min"), std::to_string(INT_MIN));
+}
+
+TEST_F(PrefStoreTest, ValuesOfOtherKindsReadAsAbsentButAreReported) {
+  {
+    PrefStore store(File());
+    store.SetString("Data", "x");
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "UPDATE prefs SET value = x'00ff41' WHERE key = 'Data';"
+                         "INSERT INTO prefs VALUES ('Real', 2.5), ('Huge', 9000000000)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  PrefStore store(File());
+  ASSERT_TRUE(store.Ok()) << store.Error();
+  EXPECT_FALSE(store.HasKey("Data"));
+  const struct {
+    const char* key;
+    std::string kind, bytes;
+  } cases[] = {{"Data", "a BLOB of 3 bytes", std::string("\0\xff" "A", 3)},
+               {"Real", "a REAL value", "2.5"},
+               {"Huge", "an integer beyond int", "9000000000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const PrefStore::ForeignValue* f = store.Foreign(c.key);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->kind, c.kind);
+    EXPECT_EQ(f->bytes, c.bytes);
+  }
+  store.SetString("Data", "new");
+  EXPECT_EQ(store.Foreign("Data"), nullptr);
+}
+
+TEST_F(PrefStoreTest, InstancesOpeningABrandNewFileAtOnceBothWork) {
+  for (int round = 0; round < 10; ++round) {
+    const std::string path = File("race" + std::to_string(round) + ".db");
+    std::string errors[2];
+    std::vector<std::thread> openers;
+    for (int i = 0; i < 2; ++i)
+      openers.emplace_back([&, i] {
+        PrefStore store(path);
+        if (!store.Ok()) errors[i] = store.Error();
+        store.SetInt("k" + std::to_string(i), i);
+      });
+    for (auto& t : openers) t.join();
+    EXPECT_EQ(errors[0], "");
+    EXPECT_EQ(errors[1], "");
+    PrefStore after(path);
+    EXPECT_EQ(after.GetInt("k0", -1), 0);
+    EXPECT_EQ(after.GetInt("k1", -1), 1);
+  }
 }
 
 TEST_F(PrefStoreTest, WritesAreAppliedInOrder) {

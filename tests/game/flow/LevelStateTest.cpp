@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "FlowFixture.h"
 #include "core/services/Haptics.h"
 
@@ -59,26 +61,49 @@ TEST_F(FlowLevelStateTest, LevelStateArrivingWithTheLevelRaisesItsEndOnce) {
   EXPECT_THAT(HapticTypes(), ElementsAre(HapticType::Failure));
 }
 
-TEST_F(FlowLevelStateTest, RestartTakesTheAttemptsCoinsBackEachTime) {
-  LoadMain("main_custom.json");
+TEST_F(FlowLevelStateTest, EachAttemptsCoinsAreTakenBackOnceAndEveryAttemptCountsFromZero) {
+  LoadMain("main_custom.json");  // the custom provider keeps one level state for every attempt
   SLS::Data().Game.Coins.SetValue(40);
   SetStoredLevel(4);
   StartUp();
   std::vector<int> starts;
   GameC::Instance->OnLevelStart.Subscribe([&](int n) { starts.push_back(n); });
   LevelController& level = *LevelController::Instance;
-  level.SetCoinsAmount(7);
-
+  auto collect = [&](int n) {  // what collecting coins does: the attempt's counter and the total
+    level.SetCoinsAmount(level.CoinsAmount() + n);
+    SLS::Data().Game.Coins.SetValue(SLS::Data().Game.Coins.Value() + n);
+  };
+  collect(7);
+  level.SetBonusAmount(12);
+  level.SetInsideBonusZone(true);
   GameC::Instance->RestartLevel();
-  EXPECT_EQ(SLS::Data().Game.Coins.Value(), 33);
+  EXPECT_EQ(SLS::Data().Game.Coins.Value(), 40);
+  EXPECT_EQ(level.CoinsAmount(), 0);
+  EXPECT_EQ(level.BonusAmount(), 0);
+  EXPECT_FALSE(level.InsideBonusZone());
+  collect(3);
   GameC::Instance->RestartLevel();
-  EXPECT_EQ(SLS::Data().Game.Coins.Value(), 26) << "the attempt's counter is not cleared";
-  EXPECT_EQ(level.CoinsAmount(), 7);
+  EXPECT_EQ(SLS::Data().Game.Coins.Value(), 40) << "only this attempt's 3 coins go back";
 
+  collect(5);
   GameC::Instance->NextLevel();
   EXPECT_EQ(StoredLevel(), 5);
-  EXPECT_EQ(SLS::Data().Game.Coins.Value(), 26);
+  EXPECT_EQ(SLS::Data().Game.Coins.Value(), 45) << "a won attempt keeps its coins";
+  EXPECT_EQ(level.CoinsAmount(), 0);
   EXPECT_THAT(starts, ElementsAre(4, 4, 5));
+}
+
+TEST_F(FlowLevelStateTest, LevelAndCoinArithmeticHoldsAtTheIntRange) {
+  LoadMain("main_custom.json");
+  SetStoredLevel(INT_MAX);
+  SLS::Data().Game.Coins.SetValue(INT_MIN + 2);
+  StartUp();
+  LevelController& level = *LevelController::Instance;
+  level.SetCoinsAmount(5);
+  GameC::Instance->RestartLevel();
+  EXPECT_EQ(SLS::Data().Game.Coins.Value(), INT_MIN);
+  GameC::Instance->NextLevel();
+  EXPECT_EQ(StoredLevel(), INT_MAX) << "no wrap to a negative level";
 }
 
 TEST_F(FlowLevelStateTest, CountersAndBonusEvents) {

@@ -97,6 +97,22 @@ TEST(PersistenceSaveDocumentTest, ReadingRulesAndMends) {
       {"array root", "[1,2]", kFresh, false, {"not a JSON object"}},
       {"number root", "42", kFresh, false, {"not a JSON object"}},
       {"text root", R"("Data")", kFresh, false, {"not a JSON object"}},
+      {"a level below 0 names no level", R"({"Game":{"Level":{"Value":-5},"Coins":{"Value":3}}})",
+       Doc("0", "3"), true, {"/Game/Level/Value"}},
+      {"number beyond a double in an unknown member", R"({"x":1e400,"Game":{"Coins":{"Value":3}}})",
+       kFresh, false, {"not readable JSON"}},
+      {"negative number beyond a double", R"({"Game":{"Coins":{"Value":-1e309}}})", kFresh, false,
+       {"not readable JSON"}},
+      {"401-digit integer", R"({"Game":{"Coins":{"Value":)" + std::string(401, '9') + "}}}", kFresh,
+       false, {"not readable JSON"}},
+      {"text after a NUL", std::string(R"({"Game":{"Level":{"Value":2}}})") + '\0' + "lost?",
+       kFresh, false, {"not a text"}},
+      {"over a megabyte", "{\"Pad\":\"" + std::string(SaveDocument::kMaxTextBytes, 'x') + "\"}",
+       kFresh, false, {"too long"}},
+      {"nested brackets", std::string(100000, '['), kFresh, false, {"nested deeper"}},
+      {"brackets inside texts do not count",
+       R"({"Note":")" + std::string(100, '[') + R"(","Game":{"Level":{"Value":1}}})", Doc("1", "0"),
+       true, {}},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);

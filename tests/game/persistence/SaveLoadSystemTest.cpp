@@ -1,8 +1,10 @@
 #include "game/persistence/SaveLoadSystem.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -268,6 +270,75 @@ TEST_F(PersistenceSaveLoadSystemTest, UnreadableTextIsKeptAsideAndDefaultsAreUse
     EXPECT_EQ(prefs.GetString("Data"), Doc(3, 9));
     EXPECT_EQ(prefs.GetString(SaveLoadSystem::UnreadableDataKey), c.stored);
   }
+}
+
+TEST_F(PersistenceSaveLoadSystemTest, EveryIncidentKeepsItsOwnBackupAndTheEarliestStay) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("rollrun_sls_backups_" + std::to_string(::getpid()) + ".prefs");
+  std::filesystem::remove(path);
+  auto start = [&](const std::string& stored, std::string* warning) {
+    World world;
+    DebugLog& log = world.GetServices().Log();
+    log.SetEcho(false);
+    world.GetServices().SetPrefs(std::make_unique<PrefStore>(path.string()));
+    if (!stored.empty()) world.GetServices().Prefs().SetString("Data", stored);
+    world.CreateNode("S").AddComponent<SaveLoadSystem>();
+    world.CreateNode("second").AddComponent<SaveLoadSystem>();  // unregistered: stays quiet
+    ASSERT_EQ(log.Count(LogLevel::Warning), 1u);
+    *warning = log.Entries().front().message;
+  };
+  std::string warning;
+  const std::vector<std::string> keys = {"Data.unreadable", "Data.unreadable.2", "Data.unreadable.3",
+                                         "Data.unreadable.4", "Data.unreadable.5"};
+  for (int i = 1; i <= 7; ++i) {
+    SCOPED_TRACE(i);
+    start("broken " + std::to_string(i), &warning);
+    const std::string& key = keys[std::min<std::size_t>(i, keys.size()) - 1];
+    EXPECT_NE(warning.find("\"" + key + "\""), std::string::npos) << warning;
+  }
+  start("", &warning);  // the same text again (nothing was saved): kept once, same key
+  EXPECT_NE(warning.find("\"Data.unreadable.5\""), std::string::npos) << warning;
+  {
+    PrefStore prefs(path.string());
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(prefs.GetString(keys[i]), "broken " + std::to_string(i + 1));
+    EXPECT_EQ(prefs.GetString(keys[4]), "broken 7");
+  }
+  std::filesystem::remove(path);
+  std::filesystem::remove(path.string() + "-wal");
+  std::filesystem::remove(path.string() + "-shm");
+}
+
+TEST_F(PersistenceSaveLoadSystemTest, AStoredValueThatIsNotATextIsKeptAsideAndReplaced) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("rollrun_sls_blob_" + std::to_string(::getpid()) + ".prefs");
+  std::filesystem::remove(path);
+  {
+    PrefStore prefs(path.string());
+    prefs.SetString("Data", Doc(3, 4));
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET value = CAST(value AS BLOB) WHERE key = 'Data'",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  {
+    World world;
+    DebugLog& log = world.GetServices().Log();
+    log.SetEcho(false);
+    world.GetServices().SetPrefs(std::make_unique<PrefStore>(path.string()));
+    world.CreateNode("S").AddComponent<SaveLoadSystem>();
+    EXPECT_TRUE(log.Contains("stored as a BLOB"));
+    EXPECT_EQ(SaveDocument::Write(SLS::Data()), Doc(0, 0));
+    PrefStore& prefs = world.GetServices().Prefs();
+    EXPECT_EQ(prefs.GetString(SaveLoadSystem::UnreadableDataKey), Doc(3, 4)) << "recoverable by hand";
+    SLS::Data().Game.Coins.SetValue(1);
+    prefs.Flush();
+    EXPECT_EQ(Doc(0, 1), prefs.GetString("Data"));
+  }
+  std::filesystem::remove(path);
+  std::filesystem::remove(path.string() + "-wal");
+  std::filesystem::remove(path.string() + "-shm");
 }
 
 }  // namespace

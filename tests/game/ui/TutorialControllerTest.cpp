@@ -59,3 +59,11 @@ TEST_F(TutorialControllerTest, ThePassIsRecordedAndSavedOncePerProgramRun) {
   LevelController::Instance->LevelEnd(true);
   EXPECT_EQ(SLS::Data().TutorialData.Passed.Value(), std::vector<int>{0});
 }
+
+TEST_F(TutorialControllerTest, APassRecordedByAnEarlierRunIsNotAddedAgain) {
+  SLS::Data().TutorialData.Passed.Value() = {0, 0};  // an older build repeated it; still read
+  Touch();
+  LevelController::Instance->LevelEnd(true);
+  EXPECT_EQ(SLS::Data().TutorialData.Passed.Value(), (std::vector<int>{0, 0}));
+  EXPECT_EQ(StoredPassed(), (std::vector<int>{0, 0})) << "still saved at the level end";
+}
