@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <random>
 
@@ -12,12 +13,15 @@ class Random {
     if (maxExclusive <= minInclusive) return minInclusive;
     return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(engine_);
   }
-  /// Float in [minInclusive, maxInclusive].
-  float Range(float minInclusive, float maxInclusive) {
-    if (maxInclusive <= minInclusive) return minInclusive;
-    return std::uniform_real_distribution<float>(minInclusive, maxInclusive)(engine_);
+  /// Float in [minInclusive, maxExclusive) (half-open, like the int form); minInclusive when
+  /// the range is empty.
+  float Range(float minInclusive, float maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    // The distribution can round up onto its upper end; that end is not part of the range.
+    const float v = std::uniform_real_distribution<float>(minInclusive, maxExclusive)(engine_);
+    return v < maxExclusive ? v : std::nextafter(maxExclusive, minInclusive);
   }
-  /// Float in [0, 1].
+  /// Float in [0, 1).
   float Value() { return Range(0.0f, 1.0f); }
 
  private:

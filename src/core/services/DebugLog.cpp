@@ -37,6 +37,9 @@ void DebugLog::Add(LogLevel level, std::string message, const Object* context) {
     std::fputs(line.c_str(), stderr);
   }
   entries_.push_back(std::move(e));
+  // A bounded ring of recent lines, dropped in blocks so that logging stays O(1) on average.
+  if (entries_.size() >= 2 * kKeptEntries)
+    entries_.erase(entries_.begin(), entries_.end() - static_cast<std::ptrdiff_t>(kKeptEntries));
 }
 
 std::size_t DebugLog::Count(LogLevel level) const {

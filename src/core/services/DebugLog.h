@@ -25,12 +25,14 @@ class DebugLog {
   void Warning(std::string message, const Object* context = nullptr);
   /// Logs an error; echoed as "error: <message> (<context>)" on stderr.
   void Error(std::string message, const Object* context = nullptr);
-  /// Every entry since the last `Clear`, oldest first.
+  /// Most recent entries kept: a long run keeps between this many and twice as many.
+  static constexpr std::size_t kKeptEntries = 1000;
+  /// The recent entries since the last `Clear` (at least the last `kKeptEntries`), oldest first.
   const std::vector<Entry>& Entries() const { return entries_; }
   void Clear() { entries_.clear(); }
-  /// Number of entries of one level.
+  /// Number of kept entries of one level.
   std::size_t Count(LogLevel level) const;
-  /// True when some entry's message contains `text` (any level).
+  /// True when some kept entry's message contains `text` (any level).
   bool Contains(const std::string& text) const;
   /// Whether warnings and errors are echoed on stderr (default true); never on stdout.
   void SetEcho(bool toStderr) { echo_ = toStderr; }

@@ -5,8 +5,9 @@
 #include "core/Math.h"
 
 /// Records of the on-screen log window (key, value, category, colour), kept in the order they
-/// were logged; a record whose key was logged before is added again, not replaced, so the
-/// window and tests see the whole history. Owned by `Services`; game thread only.
+/// were logged; a record whose key was logged before is added again, not replaced. Only recent
+/// records are kept (the window shows the last ones), so a long run does not grow without bound.
+/// Owned by `Services`; game thread only.
 class ScreenLog {
  public:
   struct Record {
@@ -16,7 +17,9 @@ class ScreenLog {
 
   /// Appends one record.
   void Log(std::string key, std::string value, std::string category, Color color);
-  /// Every record since the last `Clear`, oldest first.
+  /// Most recent records kept: between this many and twice as many.
+  static constexpr std::size_t kKeptRecords = 500;
+  /// The recent records since the last `Clear` (at least the last `kKeptRecords`), oldest first.
   const std::vector<Record>& Records() const { return records_; }
   void Clear() { records_.clear(); }
 

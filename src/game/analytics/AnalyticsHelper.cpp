@@ -75,8 +75,9 @@ void AnalyticsHelper::IncrementLevel() {
   PrefStore& prefs = world->GetServices().Prefs();
   const int index = GetCurrentLevelIndex();
   if (index == std::numeric_limits<int>::max()) return;  // a tampered store must not overflow
+  // Handed to the store's writer thread like every other write; quitting or going to the
+  // background makes it durable. The frame never waits on the disk.
   prefs.SetInt(kLevelKey, index + 1);
-  prefs.Flush();
 }
 
 void AnalyticsHelper::Record(const std::string& key, const std::string& value) {

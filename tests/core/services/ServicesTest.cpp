@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/Component.h"
+#include "core/Random.h"
 #include "core/SceneNode.h"
 #include "core/World.h"
 
@@ -134,3 +136,30 @@ TEST(ServicesTest, WorldOwnsServicesWithAnInMemoryStore) {
 }
 
 }  // namespace
+
+TEST(ServicesTest, LogsKeepABoundedRingOfRecentRecords) {
+  DebugLog log;
+  log.SetEcho(false);
+  ScreenLog screen;
+  for (int i = 0; i < 10000; ++i) {
+    log.Info("line " + std::to_string(i));
+    screen.Log("key", std::to_string(i), "cat", Color(1));
+  }
+  EXPECT_GE(log.Entries().size(), DebugLog::kKeptEntries);
+  EXPECT_LT(log.Entries().size(), 2 * DebugLog::kKeptEntries);
+  EXPECT_EQ(log.Entries().back().message, "line 9999");
+  EXPECT_GE(screen.Records().size(), ScreenLog::kKeptRecords);
+  EXPECT_LT(screen.Records().size(), 2 * ScreenLog::kKeptRecords);
+  EXPECT_EQ(screen.Records().back().value, "9999");
+}
+
+TEST(ServicesTest, RandomFloatRangesAreHalfOpen) {
+  Random r(3);
+  for (int i = 0; i < 100000; ++i) {
+    const float v = r.Range(1.0f, 1.0000001f);  // two floats apart: the upper end comes up often
+    ASSERT_GE(v, 1.0f);
+    ASSERT_LT(v, 1.0000001f);
+    ASSERT_LT(r.Value(), 1.0f);
+  }
+  EXPECT_EQ(r.Range(2.0f, 2.0f), 2.0f);
+}

@@ -82,7 +82,8 @@ TEST_F(AnalyticsHelperTest, CounterIsWrittenToDiskAndReadBackInTheNextRun) {
   AnalyticsHelper::StartLevel();
   AnalyticsHelper::CompleteLevel();
   EXPECT_EQ(Logged().back(), (std::pair<std::string, std::string>{"CompleteLevel", "Level_7"}));
-  EXPECT_GE(world->GetServices().Prefs().FlushCount(), 1u) << "the step is flushed at once";
+  EXPECT_EQ(world->GetServices().Prefs().FlushCount(), 0u) << "the frame does not wait on the disk";
+  world->GetServices().Prefs().Flush();  // what quitting does
   {
     PrefStore reopened(path);
     EXPECT_EQ(reopened.GetInt("AH_GA_Level"), 8);
