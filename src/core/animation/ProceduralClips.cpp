@@ -92,7 +92,7 @@ Delta Fall(float t) {
   return d;
 }
 
-struct Spec {
+struct ClipRecipe {
   std::string_view name;
   float length;
   bool loop;
@@ -100,15 +100,15 @@ struct Spec {
   Delta (*pose)(float);
 };
 
-constexpr Spec kSpecs[] = {
+constexpr ClipRecipe kRecipes[] = {
     {"idle", 2.0f, true, 16, &Idle},
     {"run", 0.6f, true, 24, &Run},
     {"dance", 1.0f, true, 24, &Dance},
     {"fall", 0.9f, false, 18, &Fall},
 };
 
-const Spec* Find(std::string_view name) {
-  for (const Spec& s : kSpecs)
+const ClipRecipe* Find(std::string_view name) {
+  for (const ClipRecipe& s : kRecipes)
     if (s.name == name) return &s;
   return nullptr;
 }
@@ -119,14 +119,14 @@ bool Has(std::string_view name) { return Find(name) != nullptr; }
 AnimationClip Make(std::string_view name, const HumanRig& rig) {
   AnimationClip clip;
   clip.name = std::string(name);
-  const Spec* spec = Find(name);
-  if (!spec) return clip;
-  clip.length = spec->length;
-  clip.loop = spec->loop;
+  const ClipRecipe* recipe = Find(name);
+  if (!recipe) return clip;
+  clip.length = recipe->length;
+  clip.loop = recipe->loop;
   std::vector<Delta> poses;
-  for (int i = 0; i <= spec->samples; ++i)
-    poses.push_back(spec->pose(spec->length * static_cast<float>(i) / spec->samples));
-  auto time = [&](int i) { return spec->length * static_cast<float>(i) / spec->samples; };
+  for (int i = 0; i <= recipe->samples; ++i)
+    poses.push_back(recipe->pose(recipe->length * static_cast<float>(i) / recipe->samples));
+  auto time = [&](int i) { return recipe->length * static_cast<float>(i) / recipe->samples; };
   for (int j = 0; j < kJointCount; ++j) {
     SceneNode* node = JointNode(rig, j).Get();
     if (!node) continue;
@@ -136,14 +136,14 @@ AnimationClip Make(std::string_view name, const HumanRig& rig) {
     rot.hasTarget = true;
     rot.property = ClipProperty::Rotation;
     rot.base = node->LocalRotation();
-    for (int i = 0; i <= spec->samples; ++i) rot.keys.push_back({time(i), poses[i].euler[j]});
+    for (int i = 0; i <= recipe->samples; ++i) rot.keys.push_back({time(i), poses[i].euler[j]});
     clip.tracks.push_back(std::move(rot));
     if (j != Hips) continue;
     ClipTrack pos;
     pos.target = ref;
     pos.hasTarget = true;
     pos.property = ClipProperty::Position;
-    for (int i = 0; i <= spec->samples; ++i)
+    for (int i = 0; i <= recipe->samples; ++i)
       pos.keys.push_back({time(i), node->LocalPosition() + poses[i].hipsOffset});
     clip.tracks.push_back(std::move(pos));
   }

@@ -3,7 +3,7 @@
 
 #include "core/Ref.h"
 #include "core/physics/Collider.h"
-#include "core/render/MeshSpec.h"
+#include "core/render/MeshRecipe.h"
 
 struct Mesh;
 class Renderer;
@@ -32,7 +32,7 @@ class MeshCollider : public Collider {
 
  private:
   bool convex = false;
-  MeshSpec mesh;
+  MeshRecipe mesh;
   std::shared_ptr<const Mesh> own_;
   mutable std::shared_ptr<const Mesh> built_;  // from `mesh`, made on first use
 };

@@ -6,7 +6,7 @@
 #include "core/Math.h"
 #include "core/render/Bounds.h"
 #include "core/render/Mesh.h"
-#include "core/render/MeshSpec.h"
+#include "core/render/MeshRecipe.h"
 
 template <class T>
 class TypeBuilder;
@@ -39,7 +39,7 @@ class Renderer : public Behaviour {
   static void Describe(TypeBuilder<Renderer>& b);
 
  protected:
-  MeshSpec mesh;
+  MeshRecipe mesh;
   Color color{1.0f, 1.0f, 1.0f, 1.0f};
 
  private:

@@ -1,9 +1,9 @@
-#include "core/render/MeshSpec.h"
+#include "core/render/MeshRecipe.h"
 
 #include "core/render/Mesh.h"
 #include "core/render/MeshFactory.h"
 
-std::shared_ptr<Mesh> MeshSpec::Build() const {
+std::shared_ptr<Mesh> MeshRecipe::Build() const {
   Mesh m;
   switch (kind) {
     case MeshKind::None: return nullptr;
@@ -36,7 +36,7 @@ bool Fail(FieldError& err, std::string path, std::string message) {
 }
 }  // namespace
 
-bool FieldCodec<MeshSpec>::Decode(const nlohmann::json& j, MeshSpec& out, const FieldContext& ctx,
+bool FieldCodec<MeshRecipe>::Decode(const nlohmann::json& j, MeshRecipe& out, const FieldContext& ctx,
                                   FieldError& err) {
   using field_codec::Describe;
   if (!j.is_object())
@@ -46,24 +46,24 @@ bool FieldCodec<MeshSpec>::Decode(const nlohmann::json& j, MeshSpec& out, const 
       {"none", MeshKind::None},       {"box", MeshKind::Box},         {"cylinder", MeshKind::Cylinder},
       {"sphere", MeshKind::Sphere},   {"capsule", MeshKind::Capsule}, {"roller", MeshKind::Roller},
       {"custom", MeshKind::Custom}};
-  MeshSpec spec;
+  MeshRecipe recipe;
   auto kindIt = j.find("kind");
   if (kindIt == j.end()) return Fail(err, "", "a mesh needs a \"kind\"");
   bool known = false;
   if (kindIt->is_string())
     for (auto& [name, k] : kKinds)
       if (*kindIt == name) {
-        spec.kind = k;
+        recipe.kind = k;
         known = true;
       }
   if (!known)
     return Fail(err, "/kind", "unknown mesh kind " + Describe(*kindIt) +
                                   " (one of: none, box, cylinder, sphere, capsule, roller, custom)");
-  if (spec.kind == MeshKind::Roller) {  // the cut body wants its finer default grid
-    spec.segments = 48;
-    spec.rings = 10;
-    spec.radius = 0.5f;
-    spec.height = 1.0f;
+  if (recipe.kind == MeshKind::Roller) {  // the cut body wants its finer default grid
+    recipe.segments = 48;
+    recipe.rings = 10;
+    recipe.radius = 0.5f;
+    recipe.height = 1.0f;
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
@@ -74,25 +74,25 @@ bool FieldCodec<MeshSpec>::Decode(const nlohmann::json& j, MeshSpec& out, const 
     if (key == "kind") {
       continue;
     } else if (key == "size") {
-      ok = FieldCodec<Vec3>::Decode(v, spec.size, ctx, sub);
-      if (ok && (spec.size.x < 0 || spec.size.y < 0 || spec.size.z < 0))
+      ok = FieldCodec<Vec3>::Decode(v, recipe.size, ctx, sub);
+      if (ok && (recipe.size.x < 0 || recipe.size.y < 0 || recipe.size.z < 0))
         problem = "expected a size >= 0 on every axis, got " + Describe(v);
     } else if (key == "radius" || key == "height") {
-      float& f = key == "radius" ? spec.radius : spec.height;
+      float& f = key == "radius" ? recipe.radius : recipe.height;
       ok = FieldCodec<float>::Decode(v, f, ctx, sub);
       if (ok && f < 0) problem = "expected a value >= 0, got " + Describe(v);
     } else if (key == "segments") {
-      ok = FieldCodec<int>::Decode(v, spec.segments, ctx, sub);
-      if (ok && spec.segments < 3) problem = "expected at least 3 segments, got " + Describe(v);
+      ok = FieldCodec<int>::Decode(v, recipe.segments, ctx, sub);
+      if (ok && recipe.segments < 3) problem = "expected at least 3 segments, got " + Describe(v);
     } else if (key == "rings") {
-      ok = FieldCodec<int>::Decode(v, spec.rings, ctx, sub);
-      if (ok && spec.rings < 1) problem = "expected at least 1 ring, got " + Describe(v);
+      ok = FieldCodec<int>::Decode(v, recipe.rings, ctx, sub);
+      if (ok && recipe.rings < 1) problem = "expected at least 1 ring, got " + Describe(v);
     } else if (key == "stretch") {
-      ok = FieldCodec<Vec3>::Decode(v, spec.stretch, ctx, sub);
+      ok = FieldCodec<Vec3>::Decode(v, recipe.stretch, ctx, sub);
     } else if (key == "positions") {
-      ok = FieldCodec<std::vector<Vec3>>::Decode(v, spec.positions, ctx, sub);
+      ok = FieldCodec<std::vector<Vec3>>::Decode(v, recipe.positions, ctx, sub);
     } else if (key == "indices") {
-      ok = FieldCodec<std::vector<std::uint32_t>>::Decode(v, spec.indices, ctx, sub);
+      ok = FieldCodec<std::vector<std::uint32_t>>::Decode(v, recipe.indices, ctx, sub);
     } else {
       return Fail(err, "/" + key, "unknown mesh field " + Describe(key) +
                                       " (kind, size, radius, height, segments, rings, stretch, "
@@ -101,19 +101,19 @@ bool FieldCodec<MeshSpec>::Decode(const nlohmann::json& j, MeshSpec& out, const 
     if (!ok) return Fail(err, "/" + key + sub.path, sub.message);
     if (!problem.empty()) return Fail(err, "/" + key, problem);
   }
-  if (spec.kind == MeshKind::Sphere && spec.rings < 2)
+  if (recipe.kind == MeshKind::Sphere && recipe.rings < 2)
     return Fail(err, "/rings", "a sphere needs at least 2 rings");
-  if (spec.kind == MeshKind::Custom) {
-    if (spec.indices.empty()) return Fail(err, "/indices", "the mesh has no triangles");
-    if (spec.indices.size() % 3 != 0)
+  if (recipe.kind == MeshKind::Custom) {
+    if (recipe.indices.empty()) return Fail(err, "/indices", "the mesh has no triangles");
+    if (recipe.indices.size() % 3 != 0)
       return Fail(err, "/indices", "expected three indices per triangle, got " +
-                                       std::to_string(spec.indices.size()) + " indices");
-    for (std::size_t i = 0; i < spec.indices.size(); ++i)
-      if (spec.indices[i] >= spec.positions.size())
+                                       std::to_string(recipe.indices.size()) + " indices");
+    for (std::size_t i = 0; i < recipe.indices.size(); ++i)
+      if (recipe.indices[i] >= recipe.positions.size())
         return Fail(err, "/indices/" + std::to_string(i),
-                    "index " + std::to_string(spec.indices[i]) + " is past the " +
-                        std::to_string(spec.positions.size()) + " positions");
+                    "index " + std::to_string(recipe.indices[i]) + " is past the " +
+                        std::to_string(recipe.positions.size()) + " positions");
   }
-  out = std::move(spec);
+  out = std::move(recipe);
   return true;
 }

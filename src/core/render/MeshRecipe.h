@@ -8,7 +8,7 @@
 
 struct Mesh;
 
-/// Which procedural mesh a `MeshSpec` makes.
+/// Which procedural mesh a `MeshRecipe` makes.
 enum class MeshKind {
   None,      ///< no mesh
   Box,       ///< `size`
@@ -22,7 +22,7 @@ enum class MeshKind {
 /// A procedural mesh described in scene data, e.g. `{"kind": "cylinder", "radius": 0.5,
 /// "height": 2, "segments": 24}`. `stretch` (non-zero) adds a blend shape "Stretch" whose
 /// full weight (100) moves each vertex by its position times `stretch`, per axis.
-struct MeshSpec {
+struct MeshRecipe {
   MeshKind kind = MeshKind::None;
   Vec3 size{1.0f};
   float radius = 0.5f;
@@ -40,7 +40,7 @@ struct MeshSpec {
 /// Reads a mesh description and rejects what cannot make a mesh: a negative size, radius or
 /// height, too few segments or rings, a custom mesh without triangles or with indices out of range.
 template <>
-struct FieldCodec<MeshSpec> {
-  static bool Decode(const nlohmann::json& j, MeshSpec& out, const FieldContext& ctx,
+struct FieldCodec<MeshRecipe> {
+  static bool Decode(const nlohmann::json& j, MeshRecipe& out, const FieldContext& ctx,
                      FieldError& err);
 };
