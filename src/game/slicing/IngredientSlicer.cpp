@@ -1,5 +1,7 @@
 #include "game/slicing/IngredientSlicer.h"
 
+#include <cmath>
+
 #include "core/SceneNode.h"
 #include "core/World.h"
 #include "core/data/TypeBuilder.h"
@@ -7,6 +9,12 @@
 #include "core/services/Services.h"
 #include "game/flow/LevelController.h"
 #include "game/run/RollerController.h"
+
+namespace {
+// World units. Bounds of a cut part carry float noise of about 1e-6; one slide step is
+// centeringSpeed / 60 (0.08 at the default), so this only catches parts that are centred.
+constexpr float kCentredWithin = 1e-4f;
+}  // namespace
 
 void IngredientSlicer::Describe(TypeBuilder<IngredientSlicer>& b) {
   b.Field("rollerController", &IngredientSlicer::rollerController)
@@ -24,8 +32,16 @@ std::unique_ptr<Component> IngredientSlicer::CopyComponent() const {
   return copy;
 }
 
+bool IngredientSlicer::OnRoller() const {
+  const RollerController* rc = rollerController.Get();
+  const SceneNode* rolling = rc ? rc->Roller() : nullptr;
+  return !rolling || Node().IsChildOf(*rolling);
+}
+
 std::optional<SliceRequest> IngredientSlicer::PrepareData(const Plane& plane) {
-  if (maxSliceCount == 0) return std::nullopt;
+  // A part cut off earlier is waste on its way out: cutting it again would have it re-centre
+  // a roller it no longer rides on (and slide the roller off the track).
+  if (maxSliceCount == 0 || !OnRoller()) return std::nullopt;
   return SliceableBase::PrepareData(plane);
 }
 
@@ -67,11 +83,13 @@ Routine IngredientSlicer::ChangeRollerCenterRoutine(bool isPosObjSave, Ref<Rende
                                                     Ref<Renderer> negObjRenderer) {
   co_await Seconds{0.2f};
   const Ref<Renderer> kept = isPosObjSave ? posObjRenderer : negObjRenderer;
-  // Re-read before every step; the routine ends once the handle, the roller or the part is gone.
+  // Re-read before every step; the routine ends once the handle, the roller or the part is gone,
+  // or the part no longer rides on the roller (then no step of the roller can move it).
   auto handleX = [&](float& h, float& c) {
     RollerController* rc = rollerController.Get();
     SceneNode* handle = rc ? rc->RollerHandler() : nullptr;
-    if (!handle || !rc->Roller() || !kept) return false;
+    SceneNode* rolling = rc ? rc->Roller() : nullptr;
+    if (!handle || !rolling || !kept || !kept->Node().IsChildOf(*rolling)) return false;
     h = handle->Position().x;
     c = kept->WorldBounds().Center().x;
     return true;
@@ -79,6 +97,12 @@ Routine IngredientSlicer::ChangeRollerCenterRoutine(bool isPosObjSave, Ref<Rende
   float h = 0, c = 0;
   if (!handleX(h, c)) co_return;
   const Time& time = GetWorld().GetTime();
+  // Centred already (within float noise of the bounds, or not comparable at all): there is no
+  // side to slide to.
+  if (!(std::fabs(h - c) > kCentredWithin)) {
+    GetWorld().GetServices().Log().Error("Something Wrong With Slicer", this);
+    co_return;
+  }
   if (h < c) {
     while (handleX(h, c) && !(h - c > 0)) {
       SceneNode& roller = *rollerController->Roller();
@@ -89,13 +113,11 @@ Routine IngredientSlicer::ChangeRollerCenterRoutine(bool isPosObjSave, Ref<Rende
       if (isPosObjSave) co_await EndOfFrame{};
       else co_await NextPhysicsStep{};
     }
-  } else if (h > c) {
+  } else {
     while (handleX(h, c) && !(h - c < 0)) {
       SceneNode& roller = *rollerController->Roller();
       roller.SetPosition(roller.Position() - roller.Up() * (centeringSpeed * time.FixedDeltaTime()));
       co_await NextPhysicsStep{};
     }
-  } else {
-    GetWorld().GetServices().Log().Error("Something Wrong With Slicer", this);
   }
 }

@@ -34,5 +34,7 @@ class IngredientSlicer : public SliceableBase, public CopyableComponent {
  private:
   Routine ChangeRollerCenterRoutine(bool isPosObjSave, Ref<Renderer> posObjRenderer, Ref<Renderer> negObjRenderer);
   void Discard(SceneNode& part);
+  /// True while this body rides on its roller's rolling node (always, without a roller).
+  bool OnRoller() const;
   int cutsMade_ = 0;
 };

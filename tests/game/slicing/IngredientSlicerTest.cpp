@@ -124,6 +124,39 @@ TEST_F(IngredientSlicerTest, BladeCutsTheBodyTheWiderPartStaysTheRollerShedsAndR
   EXPECT_EQ(Log().Count(LogLevel::Warning), 0u);
 }
 
+TEST_F(IngredientSlicerTest, ACutOffPartIsWasteThatNoBladeCutsAgainNorMovesTheRoller) {
+  Load("cut.json");
+  Start();
+  ASSERT_TRUE(FrameUntil([&] { return Bodies(Holder()) == 1; }));
+  SceneNode& cutOff = Holder().Child(0);
+  RunFor(1.0f);  // the roller has re-centred under the handle
+  const float settled = Spin().Position().x;
+  // A second blade through the middle of the part lying in the holder (0.6 to 1.25 wide).
+  const Vec3 at = cutOff.GetComponent<Renderer>()->WorldBounds().Center();
+  SceneNode& blade = AddBlade(at.x, at.z);
+  blade.SetPosition(at);
+  RunFor(2.0f);
+  EXPECT_EQ(Bodies(Holder()), 1) << "the cut-off part was not cut again";
+  EXPECT_NEAR(Spin().Position().x, settled, 1e-4f) << "the roller stays where it settled";
+  EXPECT_EQ(Body()->GetComponent<IngredientSlicer>()->maxSliceCount, 2);
+  EXPECT_EQ(Log().Count(LogLevel::Error), 0u);
+}
+
+TEST_F(IngredientSlicerTest, AKeptPartCentredUnderTheHandleIsNotMovedAndTheSlicerSaysSo) {
+  Load("cut.json");
+  // The cut at x = 0.6 keeps the part from -1.25 to 0.6: its centre lies where the handle is,
+  // give or take the float noise that moving and cutting leave in a part's bounds.
+  SceneNode& handle = Find("Player/Roller/Handle");
+  handle.SetLocalPosition(handle.LocalPosition() + Vec3(-0.325f + 5e-5f, 0, 0));
+  Start();
+  ASSERT_TRUE(FrameUntil([&] { return Bodies(Holder()) == 1; }));
+  ASSERT_NEAR(CentreX(*Body()), handle.Position().x, 1e-4f);
+  RunFor(1.0f);
+  EXPECT_TRUE(Log().Contains("Something Wrong With Slicer"));
+  EXPECT_EQ(Log().Count(LogLevel::Error), 1u);
+  EXPECT_FLOAT_EQ(Spin().Position().x, 0.0f) << "a centred part is not slid";
+}
+
 TEST_F(IngredientSlicerTest, ThreeCutsAreAllowedAndTheFourthBladeChangesNothing) {
   Load("cut.json");
   world->DestroyImmediate(Find("Blades/Right"));
