@@ -54,7 +54,8 @@ void AddOptions(CLI::App& app, Options& o, RawValues& raw) {
   raw.replay.option = app.add_option("--replay", raw.replay.text, "Play back a recorded pointer instead of the mouse, then quit")
       ->type_name("FILE");
   raw.benchFrames.option = app.add_option("--bench-frames", raw.benchFrames.text,
-                 "Draw N frames as fast as possible and print the median and 99th-percentile frame times")
+                 "Draw N frames as fast as possible (with --headless through SDL's offscreen driver) and print "
+                 "the median and 99th-percentile frame times, triangles drawn per frame and the start-up time")
       ->type_name("N");
   app.add_flag("--haptics-log", o.hapticsLog, "Print every haptic request on stderr")->disable_flag_override();
   app.add_flag("--check-display", o.checkDisplay, "Exit 0 if a window can be opened, else print why and exit 3")

@@ -8,40 +8,39 @@
 namespace {
 
 // A signal handler can only talk to the program through a flag like this one; it is the
-// app's only piece of process-wide state and lives just while a headless run is going.
+// app's only piece of process-wide state. It is clear whenever no Interrupts is alive (a
+// signal then takes its default course), so a new one starts clear without resetting it: a
+// signal caught by an outer one during start-up is still seen by the run's inner one.
 volatile std::sig_atomic_t interrupted = 0;
 
 extern "C" void OnInterrupt(int) { interrupted = 1; }
 
-// Turns SIGINT/SIGTERM into a quit request so that an endless headless run still ends with
-// OnApplicationQuit and a flushed preference store.
-class InterruptGuard {
- public:
-  InterruptGuard() {
-    interrupted = 0;
-    struct sigaction sa {};
-    sa.sa_handler = OnInterrupt;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, &oldInt_);
-    sigaction(SIGTERM, &sa, &oldTerm_);
-  }
-  ~InterruptGuard() {
-    sigaction(SIGINT, &oldInt_, nullptr);
-    sigaction(SIGTERM, &oldTerm_, nullptr);
-  }
-  InterruptGuard(const InterruptGuard&) = delete;
-  InterruptGuard& operator=(const InterruptGuard&) = delete;
+}  // namespace
 
- private:
-  struct sigaction oldInt_ {};
-  struct sigaction oldTerm_ {};
+struct HeadlessRunner::Interrupts::Saved {
+  struct sigaction oldInt {};
+  struct sigaction oldTerm {};
+  bool outermost = false;
 };
 
-}  // namespace
+HeadlessRunner::Interrupts::Interrupts() : saved_(std::make_unique<Saved>()) {
+  struct sigaction sa {};
+  sa.sa_handler = OnInterrupt;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, &saved_->oldInt);
+  sigaction(SIGTERM, &sa, &saved_->oldTerm);
+  saved_->outermost = saved_->oldTerm.sa_handler != OnInterrupt;
+}
+
+HeadlessRunner::Interrupts::~Interrupts() {
+  sigaction(SIGINT, &saved_->oldInt, nullptr);
+  sigaction(SIGTERM, &saved_->oldTerm, nullptr);
+  if (saved_->outermost) interrupted = 0;
+}
 
 std::uint64_t HeadlessRunner::Run(App& app, std::optional<std::uint64_t> frames,
                                   const std::function<float(std::uint64_t frame)>& frameSeconds) {
-  InterruptGuard guard;
+  Interrupts guard;
   World& world = app.GetWorld();
   std::uint64_t done = 0;
   while (!app.QuitRequested() && (!frames || done < *frames)) {

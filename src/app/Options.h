@@ -37,8 +37,9 @@ struct Options {
   std::string recordFile;
   /// Feed the pointer reports of a recorded file instead of the mouse, then quit at its end.
   std::string replayFile;
-  /// Draw this many frames as fast as possible (fixed 1/60 s steps), then print the median
-  /// and 99th-percentile frame times and the start-up time as one JSON line on stdout.
+  /// Draw this many frames as fast as possible (fixed 1/60 s steps; with `headless` through
+  /// SDL's offscreen driver), then print the median and 99th-percentile frame times, the
+  /// triangles drawn per frame and the start-up time as one JSON line on stdout.
   std::optional<std::uint64_t> benchFrames;
   /// Print every haptic request on stderr as it is made.
   bool hapticsLog = false;

@@ -48,6 +48,14 @@ int RunApp(const Options& given, std::ostream& out, std::ostream& err) {
     options.seed = replayFile->seed;
   }
 
+  // A screenshot or frame-time figures need GL even without a window on show: SDL's offscreen
+  // driver gives it one.
+  const bool drawn = !options.headless || !options.screenshotFile.empty() || options.benchFrames.has_value();
+  // A headless run turns SIGINT/SIGTERM into a quit from before its start-up on (SDL does the
+  // same for a window run once it is up).
+  std::optional<HeadlessRunner::Interrupts> interrupts;
+  if (!drawn) interrupts.emplace();
+
   App app(options, err);
   int code = app.Start();
   if (code != 0) return code;
@@ -80,8 +88,6 @@ int RunApp(const Options& given, std::ostream& out, std::ostream& err) {
     frameSeconds = [&replay](std::uint64_t frame) { return replay->FrameSeconds(frame); };
   }
 
-  // A screenshot needs GL even without a window on show: SDL's offscreen driver gives it one.
-  const bool drawn = !options.headless || !options.screenshotFile.empty();
   if (!drawn) {
     HeadlessRunner::Run(app, options.frames, frameSeconds);
   } else {

@@ -232,11 +232,11 @@ void RenderPhase(App& app, RenderTarget& target) {
   app.RequestQuit();
 }
 
-double Milliseconds(std::vector<double> samples, double quantile) {
+double Quantile(std::vector<double> samples, double quantile) {
   if (samples.empty()) return 0;
   std::sort(samples.begin(), samples.end());
   const auto i = static_cast<std::size_t>(quantile * static_cast<double>(samples.size() - 1) + 0.5);
-  return samples[std::min(i, samples.size() - 1)] * 1000.0;
+  return samples[std::min(i, samples.size() - 1)];
 }
 
 std::int64_t NowNs() {
@@ -305,6 +305,7 @@ int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
   PointerFeed pointer(window.Get());
   ScreenSync screen;
   std::vector<double> frameTimes;
+  std::vector<double> triangles, drawCalls;
   std::int64_t firstFrameNs = 0;
   Uint64 last = SDL_GetPerformanceCounter();
   std::uint64_t done = 0;
@@ -346,6 +347,9 @@ int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
     SDL_GL_SwapWindow(window.Get());
     if (done == 0) firstFrameNs = NowNs();
     frameTimes.push_back(seconds(frameStart, SDL_GetPerformanceCounter()));
+    const DrawFigures drawn = renderer.LastFrame();
+    triangles.push_back(static_cast<double>(drawn.triangles));
+    drawCalls.push_back(static_cast<double>(drawn.drawCalls));
     ++done;
 
     const int cap = world.GetTime().TargetFrameRate();
@@ -369,8 +373,12 @@ int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
     line["bench_frames"] = done;
     line["width"] = target->width;
     line["height"] = target->height;
-    line["median_ms"] = Milliseconds(frameTimes, 0.5);
-    line["p99_ms"] = Milliseconds(frameTimes, 0.99);
+    line["median_ms"] = Quantile(frameTimes, 0.5) * 1000.0;
+    line["p99_ms"] = Quantile(frameTimes, 0.99) * 1000.0;
+    // Triangles sent to be drawn per frame (scene after culling, and the UI).
+    line["triangles_median"] = static_cast<std::uint64_t>(Quantile(triangles, 0.5));
+    line["triangles_max"] = static_cast<std::uint64_t>(Quantile(triangles, 1.0));
+    line["draw_calls_median"] = static_cast<std::uint64_t>(Quantile(drawCalls, 0.5));
     line["startup_ms"] = run.startedAtNs != 0 && firstFrameNs != 0
                              ? static_cast<double>(firstFrameNs - run.startedAtNs) / 1e6
                              : 0.0;

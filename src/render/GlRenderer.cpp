@@ -42,6 +42,13 @@ std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) {
 
 std::uint64_t GlRenderer::MeshUploads() const { return scene_ ? scene_->Uploads() : 0; }
 
+DrawFigures GlRenderer::LastFrame() const {
+  DrawFigures figures;
+  if (scene_) figures += scene_->LastFrame();
+  if (ui_) figures += ui_->LastFrame();
+  return figures;
+}
+
 void GlRenderer::Finish() { glFinish(); }
 
 std::string GlRenderer::ContextDescription() {

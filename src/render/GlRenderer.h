@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "render/DrawFigures.h"
+
 class ScenePainter;
 class UiPainter;
 class World;
@@ -38,6 +40,9 @@ class GlRenderer {
 
   /// Number of mesh uploads to the GPU so far (a renderer's first draw, and each change).
   std::uint64_t MeshUploads() const;
+
+  /// What the last `Draw` sent to the GL (scene and UI).
+  DrawFigures LastFrame() const;
 
   /// Waits until the GL has finished every command given so far (frame timing).
   static void Finish();

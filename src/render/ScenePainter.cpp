@@ -15,18 +15,23 @@
 
 namespace {
 
+// One draw call draws every renderer of a mesh content: their placements and colours come
+// per instance.
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
+layout(location = 2) in mat4 aModel;          // locations 2-5
+layout(location = 6) in mat3 aNormalMatrix;   // locations 6-8
+layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 out vec3 vNormal;
 out vec3 vWorld;
+flat out vec4 vColor;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world = aModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = aNormalMatrix * aNormal;
+  vColor = aColor;
   gl_Position = uViewProjection * world;
 }
 )";
@@ -34,7 +39,7 @@ void main() {
 constexpr const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
-uniform vec4 uColor;
+flat in vec4 vColor;
 uniform vec3 uLightDirection;  // towards the light
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
@@ -45,9 +50,9 @@ void main() {
   if (!gl_FrontFacing) n = -n;  // cut parts and thin shapes are seen from both sides
   float diffuse = max(dot(n, uLightDirection), 0.0);
   float sky = 0.5 + 0.5 * n.y;  // a little more light from above than from below
-  vec3 lit = uColor.rgb * (0.34 + 0.18 * sky + 0.6 * diffuse);
+  vec3 lit = vColor.rgb * (0.34 + 0.18 * sky + 0.6 * diffuse);
   float fog = clamp((distance(vWorld, uCameraPosition) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-  fragColor = vec4(mix(lit, uFogColor, fog * fog), uColor.a);
+  fragColor = vec4(mix(lit, uFogColor, fog * fog), vColor.a);
 }
 )";
 
@@ -84,6 +89,11 @@ constexpr float kShadowHeight = 4.0f;  // blobs fade out this high above the gro
 constexpr float kGroundY = 0.0f;
 constexpr int kForgetAfterFrames = 120;  // GPU meshes of renderers not drawn this long go
 
+// Floats of one instance: model matrix (16), normal matrix (9), colour (4).
+constexpr std::size_t kInstanceFloats = 29;
+constexpr GLsizei kInstanceStride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
+constexpr GLuint kModelAt = 2, kNormalMatrixAt = 6, kColorAt = 9;  // attribute locations
+
 Color Clamped(Color c) { return glm::clamp(c, Color(0.0f), Color(1.0f)); }
 
 // False when the box lies wholly outside one side of the view volume (its shadow blob is then
@@ -106,14 +116,86 @@ bool InView(const Bounds& b, const Mat4& viewProjection) {
   return true;
 }
 
+// Every point of the box lies beyond `distance` from `eye`: where the fog is complete, so the
+// mesh would come out in the background colour over a background of the same colour.
+bool WhollyBeyond(const Bounds& b, const Vec3& eye, float distance) {
+  const Vec3 nearest = glm::clamp(eye, b.min, b.max);
+  return glm::length(nearest - eye) > distance;
+}
+
+// FNV-1a over raw bytes: enough to find candidates for equal mesh contents, which are then
+// compared in full.
+std::uint64_t Hash(const void* data, std::size_t bytes, std::uint64_t h = 14695981039346656037ull) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+void PutInstance(std::vector<float>& out, const Renderer& r) {
+  const Mat4 m = r.Node().LocalToWorld();
+  const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
+  const Color c = Clamped(r.GetColor());
+  out.insert(out.end(), &m[0][0], &m[0][0] + 16);
+  out.insert(out.end(), &n[0][0], &n[0][0] + 9);
+  out.insert(out.end(), &c[0], &c[0] + 4);
+}
+
 }  // namespace
 
-ScenePainter::~ScenePainter() {
-  for (auto& [id, gpu] : meshes_) {
-    glDeleteBuffers(1, &gpu.vbo);
-    glDeleteBuffers(1, &gpu.ibo);
-    glDeleteVertexArrays(1, &gpu.vao);
+// One mesh content on the GPU. Renderers with equal meshes share a pooled one; a deforming
+// skinned mesh has its own, uploaded again whenever its weights move.
+struct ScenePainter::MeshBuffers {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+  bool pooled = false;
+  std::uint64_t hash = 0;
+  // What a pooled copy was made from, to tell contents with equal hashes apart.
+  std::vector<float> vertices;
+  std::vector<std::uint32_t> indices;
+
+  MeshBuffers() {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+    // The instance attributes point into the frame's instance buffer at each draw.
+    for (GLuint at = kModelAt; at <= kColorAt; ++at) {
+      glEnableVertexAttribArray(at);
+      glVertexAttribDivisor(at, 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBindVertexArray(0);
   }
+  ~MeshBuffers() {
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+    glDeleteVertexArrays(1, &vao);
+  }
+  MeshBuffers(const MeshBuffers&) = delete;
+  MeshBuffers& operator=(const MeshBuffers&) = delete;
+
+  void Fill(const std::vector<float>& interleaved, const std::vector<std::uint32_t>& triangles, GLenum usage) {
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(), usage);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(std::uint32_t)),
+                 triangles.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    indexCount = static_cast<GLsizei>(triangles.size());
+  }
+};
+
+ScenePainter::ScenePainter() = default;
+
+ScenePainter::~ScenePainter() {
+  states_.clear();  // frees the mesh buffers while the context is current
+  pool_.clear();
+  if (instanceVbo_ != 0) glDeleteBuffers(1, &instanceVbo_);
   if (flatVbo_ != 0) glDeleteBuffers(1, &flatVbo_);
   if (flatVao_ != 0) glDeleteVertexArrays(1, &flatVao_);
 }
@@ -121,6 +203,8 @@ ScenePainter::~ScenePainter() {
 bool ScenePainter::Init(gl::Dialect dialect, std::string& error) {
   if (!lit_.Build("scene", kLitVertex, kLitFragment, dialect, error)) return false;
   if (!flat_.Build("effects", kFlatVertex, kFlatFragment, dialect, error)) return false;
+  viewProjectionAt_ = lit_.Uniform("uViewProjection");
+  glGenBuffers(1, &instanceVbo_);
   glGenVertexArrays(1, &flatVao_);
   glGenBuffers(1, &flatVbo_);
   glBindVertexArray(flatVao_);
@@ -138,6 +222,7 @@ bool ScenePainter::Init(gl::Dialect dialect, std::string& error) {
 
 void ScenePainter::Draw(World& world, int width, int height) {
   ++frame_;
+  lastFrame_ = DrawFigures{};
   Camera* camera = Camera::Main(world);
   const Color background = camera != nullptr ? camera->BackgroundColor() : Color(0.0f, 0.0f, 0.0f, 1.0f);
   glClearColor(background.r, background.g, background.b, 1.0f);
@@ -168,14 +253,47 @@ void ScenePainter::Draw(World& world, int width, int height) {
   }
 
   const Mat4 viewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
-  // Each draw costs a software renderer far more than its triangles: leave out what is off screen.
-  std::vector<const Renderer*> renderers;
-  renderers.reserve(all.size());
-  for (const Renderer* r : all)
-    if (InView(r->WorldBounds(), viewProjection)) renderers.push_back(r);
   const SceneNode& eye = camera->Node();
   const Vec3 cameraPosition = eye.Position();
   const double now = world.GetTime().TimeSinceStart();
+  const float fogEnd = std::max(kFogStart + 1.0f, std::min(kFogEnd, camera->FarClipPlane()));
+
+  // Each draw costs a software renderer far more than its triangles: leave out what is off
+  // screen or lost in the fog, and draw the renderers of one mesh content together. Solid ones
+  // go in the order their content was first met; see-through ones keep the scene order (only
+  // neighbours of one content are drawn together), as blending asks.
+  shadows_.clear();
+  effects_.clear();
+  std::vector<Group> opaque, transparent;
+  std::unordered_map<const MeshBuffers*, std::size_t> opaqueOf;
+  for (const Renderer* r : all) {
+    const Bounds bounds = r->WorldBounds();
+    if (!InView(bounds, viewProjection)) continue;
+    AddShadow(*r, now);
+    const float alpha = Clamped(r->GetColor()).a;
+    if (alpha <= 0.0f || WhollyBeyond(bounds, cameraPosition, fogEnd)) continue;
+    RendererState& state = Prepare(*r);
+    MeshBuffers* buffers = state.buffers.get();
+    if (buffers->indexCount == 0) continue;
+    if (alpha < 0.999f) {
+      if (transparent.empty() || transparent.back().buffers != buffers) transparent.push_back(Group{buffers, {}});
+      transparent.back().members.push_back(r);
+      continue;
+    }
+    auto [at, added] = opaqueOf.try_emplace(buffers, opaque.size());
+    if (added) opaque.push_back(Group{buffers, {}});
+    opaque[at->second].members.push_back(r);
+  }
+  // Every instance of the frame goes to the GPU in one upload.
+  instances_.clear();
+  for (const auto* groups : {&opaque, &transparent})
+    for (const Group& g : *groups)
+      for (const Renderer* r : g.members) PutInstance(instances_, *r);
+  if (!instances_.empty()) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data(),
+                 GL_STREAM_DRAW);
+  }
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -185,15 +303,13 @@ void ScenePainter::Draw(World& world, int width, int height) {
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
   lit_.Use();
-  glUniformMatrix4fv(lit_.Uniform("uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
+  glUniformMatrix4fv(viewProjectionAt_, 1, GL_FALSE, &viewProjection[0][0]);
   glUniform3fv(lit_.Uniform("uLightDirection"), 1, &kTowardsLight[0]);
   glUniform3fv(lit_.Uniform("uCameraPosition"), 1, &cameraPosition[0]);
   glUniform3f(lit_.Uniform("uFogColor"), background.r, background.g, background.b);
-  glUniform2f(lit_.Uniform("uFog"), kFogStart, std::max(kFogStart + 1.0f, std::min(kFogEnd, camera->FarClipPlane())));
-  shadows_.clear();
-  effects_.clear();
-  DrawRenderers(renderers, false);
-  for (const Renderer* r : renderers) AddShadow(*r, now);
+  glUniform2f(lit_.Uniform("uFog"), kFogStart, fogEnd);
+  std::size_t first = 0;
+  DrawGroups(opaque, first);
 
   // Blobs, then see-through meshes, then the effects: blended over what is solid.
   glEnable(GL_BLEND);
@@ -201,7 +317,7 @@ void ScenePainter::Draw(World& world, int width, int height) {
   glDepthMask(GL_FALSE);
   DrawFlat(shadows_, viewProjection);
   lit_.Use();
-  DrawRenderers(renderers, true);
+  DrawGroups(transparent, first);
   const Vec3 right = eye.Right(), up = eye.Up();
   for (const TrailEffect* t : trails) AddTrail(*t, cameraPosition, now);
   for (const ParticleEffect* p : particles) AddParticles(*p, right, up);
@@ -213,46 +329,47 @@ void ScenePainter::Draw(World& world, int width, int height) {
   Forget(frame_);
 }
 
-void ScenePainter::DrawRenderers(const std::vector<const Renderer*>& renderers, bool transparent) {
-  const GLint model = lit_.Uniform("uModel");
-  const GLint normalMatrix = lit_.Uniform("uNormalMatrix");
-  const GLint color = lit_.Uniform("uColor");
-  for (const Renderer* r : renderers) {
-    const Color c = Clamped(r->GetColor());
-    if ((c.a < 0.999f) != transparent || c.a <= 0.0f) continue;
-    GpuMesh& gpu = Prepare(*r);
-    if (gpu.indexCount == 0) continue;
-    const Mat4 m = r->Node().LocalToWorld();
-    const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
-    glUniformMatrix4fv(model, 1, GL_FALSE, &m[0][0]);
-    glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, &n[0][0]);
-    glUniform4fv(color, 1, &c[0]);
-    glBindVertexArray(gpu.vao);
-    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+void ScenePainter::DrawGroups(const std::vector<Group>& groups, std::size_t& firstInstance) {
+  for (const Group& g : groups) {
+    const auto count = static_cast<GLsizei>(g.members.size());
+    glBindVertexArray(g.buffers->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const std::size_t base = firstInstance * static_cast<std::size_t>(kInstanceStride);
+    auto at = [base](std::size_t floats) { return reinterpret_cast<const void*>(base + floats * sizeof(float)); };
+    for (GLuint column = 0; column < 4; ++column)
+      glVertexAttribPointer(kModelAt + column, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(4 * column));
+    for (GLuint column = 0; column < 3; ++column)
+      glVertexAttribPointer(kNormalMatrixAt + column, 3, GL_FLOAT, GL_FALSE, kInstanceStride, at(16 + 3 * column));
+    glVertexAttribPointer(kColorAt, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(25));
+    glDrawElementsInstanced(GL_TRIANGLES, g.buffers->indexCount, GL_UNSIGNED_INT, nullptr, count);
+    firstInstance += g.members.size();
+    lastFrame_.triangles += static_cast<std::uint64_t>(g.buffers->indexCount / 3) * g.members.size();
+    ++lastFrame_.drawCalls;
   }
   glBindVertexArray(0);
 }
 
-ScenePainter::GpuMesh& ScenePainter::Prepare(const Renderer& renderer) {
-  GpuMesh& gpu = meshes_[renderer.InstanceId()];
-  gpu.lastFrame = frame_;
+ScenePainter::RendererState& ScenePainter::Prepare(const Renderer& renderer) {
+  RendererState& state = states_[renderer.InstanceId()];
+  state.lastFrame = frame_;
   const Mesh* mesh = renderer.SharedMesh().get();
   const auto* skinned = dynamic_cast<const SkinnedMesh*>(&renderer);
   const std::uint64_t weights = skinned != nullptr ? skinned->WeightsRevision() : 0;
-  if (gpu.vao == 0 || gpu.source != mesh || gpu.revision != renderer.MeshRevision() || gpu.weightsRevision != weights) {
-    Upload(gpu, renderer);
-    gpu.source = mesh;
-    gpu.revision = renderer.MeshRevision();
-    gpu.weightsRevision = weights;
+  if (!state.buffers || state.source != mesh || state.revision != renderer.MeshRevision() ||
+      state.weightsRevision != weights) {
+    Upload(state, renderer);
+    state.source = mesh;
+    state.revision = renderer.MeshRevision();
+    state.weightsRevision = weights;
   }
-  return gpu;
+  return state;
 }
 
-void ScenePainter::Upload(GpuMesh& gpu, const Renderer& renderer) {
+void ScenePainter::Upload(RendererState& state, const Renderer& renderer) {
   const Mesh& mesh = *renderer.SharedMesh();
-  ++uploads_;
   const auto* skinned = dynamic_cast<const SkinnedMesh*>(&renderer);
-  std::vector<Vec3> positions = skinned != nullptr && !mesh.blendShapes.empty() ? skinned->DeformedPositions() : mesh.positions;
+  const bool deforms = skinned != nullptr && !mesh.blendShapes.empty();
+  std::vector<Vec3> positions = deforms ? skinned->DeformedPositions() : mesh.positions;
   std::vector<Vec3> normals = mesh.normals;
   if (normals.size() != positions.size()) {
     // Meshes made without normals get smooth ones from their triangles.
@@ -280,30 +397,40 @@ void ScenePainter::Upload(GpuMesh& gpu, const Renderer& renderer) {
     if (mesh.indices[i] < positions.size() && mesh.indices[i + 1] < positions.size() && mesh.indices[i + 2] < positions.size())
       indices.insert(indices.end(), {mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]});
 
-  if (gpu.vao == 0) {
-    glGenVertexArrays(1, &gpu.vao);
-    glGenBuffers(1, &gpu.vbo);
-    glGenBuffers(1, &gpu.ibo);
+  if (deforms) {
+    // Its own buffers, filled again at every weight change.
+    if (!state.buffers || state.buffers->pooled || state.buffers.use_count() > 1)
+      state.buffers = std::make_shared<MeshBuffers>();
+    state.buffers->Fill(interleaved, indices, GL_DYNAMIC_DRAW);
+    ++uploads_;
+    return;
   }
-  glBindVertexArray(gpu.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
-               skinned != nullptr ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
-               GL_STATIC_DRAW);
-  glBindVertexArray(0);
-  gpu.indexCount = static_cast<GLsizei>(indices.size());
+  const std::uint64_t hash = Hash(indices.data(), indices.size() * sizeof(std::uint32_t),
+                                  Hash(interleaved.data(), interleaved.size() * sizeof(float)));
+  auto [from, to] = pool_.equal_range(hash);
+  for (auto it = from; it != to; ++it)
+    if (auto shared = it->second.lock(); shared && shared->vertices == interleaved && shared->indices == indices) {
+      state.buffers = std::move(shared);
+      return;
+    }
+  auto buffers = std::make_shared<MeshBuffers>();
+  buffers->Fill(interleaved, indices, GL_STATIC_DRAW);
+  buffers->pooled = true;
+  buffers->hash = hash;
+  buffers->vertices = std::move(interleaved);
+  buffers->indices = std::move(indices);
+  pool_.emplace(hash, buffers);
+  state.buffers = std::move(buffers);
+  ++uploads_;
 }
 
 void ScenePainter::AddShadow(const Renderer& renderer, double now) {
-  GpuMesh& state = meshes_[renderer.InstanceId()];
+  auto [it, first] = states_.try_emplace(renderer.InstanceId());
+  RendererState& state = it->second;
+  state.lastFrame = frame_;  // kept while in view, drawn or not, so that it remembers its moves
   const Vec3 position = renderer.Node().Position();
-  if (glm::length(position - state.lastPosition) > 1e-4f) state.movedAt = now;
+  // Coming into view is not a move: only a change since the last frame seen is.
+  if (!first && glm::length(position - state.lastPosition) > 1e-4f) state.movedAt = now;
   state.lastPosition = position;
   if (now - state.movedAt > kMovingFor) return;
   const Bounds b = renderer.WorldBounds();
@@ -371,17 +498,19 @@ void ScenePainter::DrawFlat(const std::vector<FlatVertex>& vertices, const Mat4&
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
   glBindVertexArray(0);
+  lastFrame_.triangles += vertices.size() / 3;
+  ++lastFrame_.drawCalls;
 }
 
 void ScenePainter::Forget(std::uint64_t frame) {
-  for (auto it = meshes_.begin(); it != meshes_.end();) {
+  bool forgot = false;
+  for (auto it = states_.begin(); it != states_.end();) {
     if (frame - it->second.lastFrame > kForgetAfterFrames) {
-      glDeleteBuffers(1, &it->second.vbo);
-      glDeleteBuffers(1, &it->second.ibo);
-      glDeleteVertexArrays(1, &it->second.vao);
-      it = meshes_.erase(it);
+      it = states_.erase(it);
+      forgot = true;
     } else {
       ++it;
     }
   }
+  if (forgot) std::erase_if(pool_, [](const auto& entry) { return entry.second.expired(); });
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Math.h"
+#include "render/DrawFigures.h"
 #include "render/GlApi.h"
 #include "render/ShaderProgram.h"
 
@@ -20,11 +21,12 @@ struct Mesh;
 /// towards the background in the distance; `SkinnedMesh` with its blend shapes applied), soft
 /// shadow blobs on the ground under objects that move, `TrailEffect` ribbons and
 /// `ParticleEffect` particles. A renderer's mesh is uploaded once and again only when its
-/// revision (or a skinned mesh's weights) moves. Owns its GL objects; needs a current context
-/// for its whole life.
+/// revision (or a skinned mesh's weights) moves; renderers whose meshes are equal share one GPU
+/// copy and are drawn together, one draw call for all of them. Owns its GL objects; needs a
+/// current context for its whole life.
 class ScenePainter {
  public:
-  ScenePainter() = default;
+  ScenePainter();
   ~ScenePainter();
   ScenePainter(const ScenePainter&) = delete;
   ScenePainter& operator=(const ScenePainter&) = delete;
@@ -34,14 +36,16 @@ class ScenePainter {
   /// Draws `world` into a `width` × `height` target.
   void Draw(World& world, int width, int height);
 
-  /// Number of mesh uploads so far (each renderer's first, and one per change).
+  /// Number of mesh uploads so far (a mesh content's first draw, and one per change).
   std::uint64_t Uploads() const { return uploads_; }
+  /// What the last `Draw` sent to the GL.
+  const DrawFigures& LastFrame() const { return lastFrame_; }
 
  private:
-  // A renderer's mesh on the GPU, and what it was made from.
-  struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei indexCount = 0;
+  struct MeshBuffers;
+  // What the painter remembers of one renderer between frames.
+  struct RendererState {
+    std::shared_ptr<MeshBuffers> buffers;
     const Mesh* source = nullptr;
     std::uint64_t revision = 0;
     std::uint64_t weightsRevision = 0;
@@ -49,15 +53,21 @@ class ScenePainter {
     Vec3 lastPosition{0.0f};
     double movedAt = -1e9;         // game time it was last seen moving
   };
+  // Renderers of one mesh content drawn together, in the order they were met.
+  struct Group {
+    MeshBuffers* buffers = nullptr;
+    std::vector<const Renderer*> members;
+  };
   // Unlit vertex of ribbons, particles and shadow blobs.
   struct FlatVertex {
     float x, y, z, r, g, b, a, u, v;
     float soft;  // 0: plain; else a round spot, u v −1..1 across, edge softness
   };
 
-  GpuMesh& Prepare(const Renderer& renderer);
-  void Upload(GpuMesh& gpu, const Renderer& renderer);
-  void DrawRenderers(const std::vector<const Renderer*>& renderers, bool transparent);
+  RendererState& Prepare(const Renderer& renderer);
+  void Upload(RendererState& state, const Renderer& renderer);
+  // Draws each group with one call; its instances start at `firstInstance`, which moves on.
+  void DrawGroups(const std::vector<Group>& groups, std::size_t& firstInstance);
   void AddShadow(const Renderer& renderer, double now);
   void AddTrail(const TrailEffect& trail, const Vec3& cameraPosition, double now);
   void AddParticles(const ParticleEffect& effect, const Vec3& right, const Vec3& up);
@@ -67,11 +77,17 @@ class ScenePainter {
 
   ShaderProgram lit_;
   ShaderProgram flat_;
+  GLint viewProjectionAt_ = -1;
   GLuint flatVao_ = 0, flatVbo_ = 0;
   std::size_t flatCapacity_ = 0;
+  GLuint instanceVbo_ = 0;
+  std::vector<float> instances_;
   std::vector<FlatVertex> shadows_;
   std::vector<FlatVertex> effects_;
-  std::unordered_map<std::uint64_t, GpuMesh> meshes_;  // by renderer instance id
+  std::unordered_map<std::uint64_t, RendererState> states_;  // by renderer instance id
+  // Shared GPU copies of mesh contents by a hash of the content (equal hashes are compared).
+  std::unordered_multimap<std::uint64_t, std::weak_ptr<MeshBuffers>> pool_;
   std::uint64_t frame_ = 0;
   std::uint64_t uploads_ = 0;
+  DrawFigures lastFrame_;
 };

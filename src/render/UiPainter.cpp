@@ -76,6 +76,7 @@ bool UiPainter::Init(gl::Dialect dialect, std::string& error) {
 }
 
 void UiPainter::Draw(World& world, int width, int height) {
+  lastFrame_ = DrawFigures{};
   if (width <= 0 || height <= 0) return;
   vertices_.clear();
   batches_.clear();
@@ -256,6 +257,8 @@ void UiPainter::Flush(int width, int height) {
     b.texture->Bind();
     glUniform1i(mode, b.mode);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    lastFrame_.triangles += b.count / 3;
+    ++lastFrame_.drawCalls;
   }
   glBindVertexArray(0);
   glDisable(GL_BLEND);

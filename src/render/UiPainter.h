@@ -4,6 +4,7 @@
 
 #include "core/Math.h"
 #include "core/ui/RectNode.h"
+#include "render/DrawFigures.h"
 #include "render/FontAtlas.h"
 #include "render/ShaderProgram.h"
 #include "render/SpriteCache.h"
@@ -35,6 +36,8 @@ class UiPainter {
   void Draw(World& world, int width, int height);
 
   const FontAtlas& Font() const { return font_; }
+  /// What the last `Draw` sent to the GL.
+  const DrawFigures& LastFrame() const { return lastFrame_; }
 
  private:
   struct Vertex {
@@ -73,4 +76,5 @@ class UiPainter {
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;
   std::vector<FontAtlas::Quad> glyphs_;
+  DrawFigures lastFrame_;
 };

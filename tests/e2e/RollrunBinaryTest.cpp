@@ -133,6 +133,14 @@ TEST_F(RollrunBinaryTest, ScreenshotThatCannotBeWrittenOrIsNeverReachedIsOneErro
   EXPECT_FALSE(fs::exists(late));
 }
 
+TEST_F(RollrunBinaryTest, HeadlessFrameBenchDrawsOffscreenAndPrintsItsFiguresAsOneLine) {
+  auto r = Run({"--headless", "--bench-frames", "5", "--prefs", prefs_, "--data", ROLLRUN_TEST_DATA_DIR "/app/minimal"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(e2e::LineCount(r.out), 1) << r.out;
+  for (const char* key : {"\"bench_frames\":5,", "\"median_ms\":", "\"p99_ms\":", "\"triangles_max\":", "\"startup_ms\":"})
+    EXPECT_NE(r.out.find(key), std::string::npos) << key << " in " << r.out;
+}
+
 TEST_F(RollrunBinaryTest, MissingFontIsOneErrorLineNamingIt) {
   const std::string font = (dir_ / "no-such-font.ttf").string();
   auto r = Run({"--frames", "2", "--prefs", prefs_, "--data", ROLLRUN_TEST_DATA_DIR "/app/minimal", "--font", font});
@@ -176,9 +184,12 @@ TEST_F(RollrunBinaryTest, WindowRunOnTheOffscreenDriverQuitsAfterItsFrames) {
 }
 
 TEST_F(RollrunBinaryTest, InterruptedEndlessHeadlessRunQuitsCleanly) {
-  // No --frames: the run goes on until SIGTERM, which must still end it with exit code 0.
+  // No --frames: the run goes on until SIGTERM, which must still end it with exit code 0. The
+  // preference file appears once the run has taken over the signal (however slow the machine),
+  // so the signal is sent then, not after a guessed delay.
   const std::string script = std::string("\"") + ROLLRUN_BINARY + "\" --headless --prefs \"" + prefs_ +
-                             "\" --data \"" + ROLLRUN_TEST_DATA_DIR "/app/minimal\" & pid=$!; sleep 0.5; "
+                             "\" --data \"" + ROLLRUN_TEST_DATA_DIR "/app/minimal\" & pid=$!; "
+                             "while [ ! -e \"" + prefs_ + "\" ] && kill -0 $pid 2>/dev/null; do sleep 0.01; done; "
                              "kill -TERM $pid; wait $pid";
   auto r = e2e::RunProcess("/bin/sh", {"-c", script});
   EXPECT_EQ(r.exitCode, 0) << r.err;

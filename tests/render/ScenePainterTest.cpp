@@ -82,12 +82,57 @@ TEST_F(ScenePainterTest, MeshesUploadOnceAndAgainOnlyWhenTheirRevisionOrWeightsM
   const int narrower = Reddish(Draw());
   EXPECT_EQ(renderer_.MeshUploads(), 2u);
   EXPECT_LT(narrower, before * 3 / 4);
-  box.MeshChanged();  // edited in place
+  // Another renderer of an equal mesh draws from the same GPU copy.
+  Renderer& twin = Box({0, 1, 0, 1}, {0.5f, 1, 1});
+  twin.Node().SetPosition({0, 2, 0});
+  Draw();
+  EXPECT_EQ(renderer_.MeshUploads(), 2u);
+  box.SharedMesh()->positions[0].x -= 0.1f;  // edited in place
+  box.MeshChanged();
   Draw();
   EXPECT_EQ(renderer_.MeshUploads(), 3u);
 
   box.Node().SetActive(false);
   EXPECT_EQ(Reddish(Draw()), 0);
+}
+
+TEST_F(ScenePainterTest, RenderersOfOneMeshAreDrawnTogetherEachInItsOwnPlaceAndColour) {
+  const Color colors[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}};
+  for (int i = 0; i < 3; ++i) {
+    Renderer& r = Box(colors[i], Vec3(0.8f));
+    r.Node().SetPosition({0, 1.5f * static_cast<float>(i - 1), 0});
+  }
+  Frame();
+  const PngImage img = Draw();
+  EXPECT_EQ(renderer_.LastFrame().drawCalls, 1u);
+  EXPECT_EQ(renderer_.LastFrame().triangles, 3u * 12u);
+  // Bottom to top: red, green, yellow (the camera looks down +Z, so +Y is up on screen).
+  const int x = kWidth / 2;
+  const int ys[3] = {kHeight / 2 - 44, kHeight / 2, kHeight / 2 + 44};
+  for (int i = 0; i < 3; ++i) {
+    const Color c = img.At(x, ys[i]);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(c.r > 0.3f, colors[i].r > 0.5f) << c.r;
+    EXPECT_EQ(c.g > 0.3f, colors[i].g > 0.5f) << c.g;
+    EXPECT_LT(c.b, 0.1f);
+  }
+}
+
+TEST_F(ScenePainterTest, WhatIsBehindTheCameraOrLostInTheFogIsNotSentToTheGl) {
+  Renderer& behind = Box({1, 0, 0, 1});
+  behind.Node().SetPosition({0, 0, -10});
+  Renderer& far = Box({1, 0, 0, 1});
+  far.Node().SetPosition({0, 0, 400});  // well past the distance where the fog is complete
+  Frame();
+  PngImage img = Draw();
+  EXPECT_EQ(renderer_.LastFrame().triangles, 0u);
+  EXPECT_EQ(img.Count({0, 0, 1}, 0.02f, 0, 0, kWidth, kHeight), kWidth * kHeight) << "background only";
+
+  far.Node().SetPosition({0, 0, 0});
+  Frame();
+  img = Draw();
+  EXPECT_EQ(renderer_.LastFrame().triangles, 12u);
+  EXPECT_GT(Reddish(img), 0);
 }
 
 TEST_F(ScenePainterTest, BlendShapeWeightsDeformTheDrawnMesh) {
