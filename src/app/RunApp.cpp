@@ -8,7 +8,6 @@
 
 #include "app/App.h"
 #include "app/AutoplayBot.h"
-#include "app/CommandLine.h"
 #include "app/HapticsLog.h"
 #include "app/HeadlessRunner.h"
 #include "app/InputRecorder.h"
@@ -110,22 +109,4 @@ int RunApp(const Options& given, std::ostream& out, std::ostream& err) {
   const int shutdown = app.Shutdown();
   if (code == 0 && app.LevelLoadFailed()) code = 1;
   return code != 0 ? code : shutdown;
-}
-
-int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-  CommandLineResult parsed = ParseCommandLine(argc, argv);
-  switch (parsed.kind) {
-    case CommandLineResult::Kind::Help:
-      out << parsed.text;
-      if (!parsed.text.empty() && parsed.text.back() != '\n') out << '\n';
-      out.flush();
-      return 0;
-    case CommandLineResult::Kind::Error:
-      err << parsed.text << '\n';
-      err.flush();
-      return 2;
-    case CommandLineResult::Kind::Run:
-      break;
-  }
-  return RunApp(parsed.options, out, err);
 }

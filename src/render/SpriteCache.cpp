@@ -11,6 +11,9 @@ bool SpriteCache::Load(const std::string& dataDir, std::string& error) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return true;  // no pictures: plain quads
   if (!set_.Load(path.string(), error)) return false;
+#ifdef ROLLRUN_SINGLE_THREADED
+  return true;  // no threads in this build: each sprite is rasterised on first use
+#endif
   // Rasterising is pure CPU work on plain data: each worker takes the next sprite.
   std::vector<std::pair<const SpriteDef*, std::vector<std::uint8_t>*>> jobs;
   for (const auto& [name, def] : set_.All()) jobs.emplace_back(&def, &rasters_[name]);

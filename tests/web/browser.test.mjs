@@ -209,12 +209,17 @@ test('a recorded replay plays a level to the same report line as the native head
   assert.equal(expected.length, 1, `native report: ${expected}`);
 
   const { ctx, page } = await openGame('?replay=/fixtures/level.replay&arg=--report&arg=--levels&arg=1');
-  await waitFor(page, () => window.rollrun.out.length > 0 || window.rollrun.exited !== null, null, 'report line', 180000);
-  const out = await page.evaluate(() => window.rollrun.out);
+  const ended = () => window.rollrun.out.length > 0 || (window.rollrun.state && window.rollrun.state.quit) ||
+    window.rollrun.err.some((l) => /stopped/.test(l));
+  await waitFor(page, ended, null, 'report line', 180000);
+  const { out, err, seconds } = await page.evaluate(() => ({ out: window.rollrun.out, err: window.rollrun.err,
+    seconds: (performance.now() - window.rollrun.firstFrameMs) / 1000 }));
+  assert.equal(out.length, 1, `the page's report: ${JSON.stringify({ out, err })}`);
   assert.equal(comparable(out[0]), comparable(expected[0]));
   const ms = await page.evaluate(() => window.rollrun.frameMs.slice().sort((a, b) => a - b));
   if (ms.length) {
     figures.replayFrames = ms.length;
+    figures.replayFps = +(ms.length / seconds).toFixed(1);
     figures.frameMsMedian = +ms[Math.floor(ms.length / 2)].toFixed(2);
     figures.frameMsP99 = +ms[Math.min(ms.length - 1, Math.floor(ms.length * 0.99))].toFixed(2);
   }
@@ -223,7 +228,8 @@ test('a recorded replay plays a level to the same report line as the native head
 
 test('the stored level and coins survive a reload', async () => {
   const ctx = await browser.createBrowserContext();
-  const { page } = await openGame('?arg=--autoplay', ctx);
+  // A bot's run keeps the stored progress only when it is given the page's preference file.
+  const { page } = await openGame('?arg=--autoplay&arg=--prefs&arg=/prefs/prefs.db', ctx);
   await waitFor(page, () => window.rollrun.state && window.rollrun.state.storedLevel > 0, null, 'a level won', 180000);
   await waitFor(page, () => { const p = window.Module.rollrunPrefs; return p.synced > 0 && !p.busy; }, null, 'saves written out');
   const saved = await state(page);

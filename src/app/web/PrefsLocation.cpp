@@ -8,3 +8,9 @@ std::string PrefsLocation::Resolve(const std::string& overridePath, std::string&
   if (!overridePath.empty()) return overridePath;
   return Default(error);
 }
+
+// The same rule as the desktop program: a bot's or a headless run keeps the page's stored
+// progress untouched unless it is given --prefs.
+bool PrefsLocation::UsesPlayersProgress(const Options& options) {
+  return !options.prefsPath.empty() || (!options.headless && !options.autoplay);
+}

@@ -1,10 +1,11 @@
 #include "app/RunApp.h"
 
+#include <exception>
 #include <memory>
+#include <optional>
 #include <ostream>
 
-#include "app/CommandLine.h"
-
+#include "app/ReplayFile.h"
 #include "app/web/WebSession.h"
 
 // The browser build's run: headless (under node) like the native program, otherwise on the page,
@@ -22,26 +23,14 @@ int RunApp(const Options& given, std::ostream& out, std::ostream& err) {
     options.seed = replay->seed;  // the recorded run's random numbers, or the replay cannot follow it
   }
   if (!options.recordFile.empty()) err << "rollrun: --record is not available in the browser; ignored\n";
-  auto session = std::make_unique<WebSession>(options, std::move(replay), out, err);
-  if (const int code = session->Start(); code != 0) return code;
-  if (options.headless) return session->RunHeadless();
-  return WebSession::RunOnPage(std::move(session), err);
-}
-
-int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-  CommandLineResult parsed = ParseCommandLine(argc, argv);
-  switch (parsed.kind) {
-    case CommandLineResult::Kind::Help:
-      out << parsed.text;
-      if (!parsed.text.empty() && parsed.text.back() != '\n') out << '\n';
-      out.flush();
-      return 0;
-    case CommandLineResult::Kind::Error:
-      err << parsed.text << '\n';
-      err.flush();
-      return 2;
-    case CommandLineResult::Kind::Run:
-      break;
+  try {
+    auto session = std::make_unique<WebSession>(options, std::move(replay), out, err);
+    if (const int code = session->Start(); code != 0) return code;
+    if (options.headless) return session->RunHeadless();
+    return WebSession::RunOnPage(std::move(session), err);
+  } catch (const std::exception& e) {
+    // Uncaught, it would leave the page at "Loading…" with nothing said.
+    WebSession::ReportStopped(err, e);
+    return 1;
   }
-  return RunApp(parsed.options, out, err);
 }

@@ -50,7 +50,8 @@ target_link_options(rollrun PRIVATE
   "SHELL:--preload-file ${ROLLRUN_WEB_FONT}@${ROLLRUN_WEB_FONT}")
 
 # The page itself is ours (emcc's HTML output crashes its minifier at -O1 and above).
-add_custom_command(TARGET rollrun POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_CURRENT_LIST_DIR}/page/index.html"
-          "${ROLLRUN_WEB_SITE}/index.html"
+add_custom_command(OUTPUT "${ROLLRUN_WEB_SITE}/index.html"
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_LIST_DIR}/page/index.html" "${ROLLRUN_WEB_SITE}/index.html"
+  DEPENDS "${CMAKE_CURRENT_LIST_DIR}/page/index.html"
   VERBATIM)
+add_custom_target(rollrun_page ALL DEPENDS "${ROLLRUN_WEB_SITE}/index.html")

@@ -2,12 +2,24 @@
 
 #include <emscripten/emscripten.h>
 
+#include <exception>
 #include <ostream>
+#include <string>
 
 #include "app/DataLocation.h"
 #include "app/HeadlessRunner.h"
 #include "app/web/WebPage.h"
 #include "render/GlRenderer.h"
+
+namespace {
+
+EM_JS(void, ShowOnPage, (const char* line), {
+  if (typeof document === 'undefined') return;
+  var status = document.getElementById('status');
+  if (status) status.textContent = UTF8ToString(line);
+});
+
+}  // namespace
 
 WebSession::WebSession(const Options& options, std::optional<ReplayFile> replay, std::ostream& out,
                        std::ostream& err)
@@ -52,10 +64,24 @@ int WebSession::RunOnPage(std::unique_ptr<WebSession> session, std::ostream& err
 
 void WebSession::Frame(void* self) {
   auto* session = static_cast<WebSession*>(self);
-  if (session->page_->Frame()) return;
+  try {
+    if (session->page_->Frame()) return;
+  } catch (const std::exception& e) {
+    // Nothing above the browser's frame callback catches it: the page would freeze silently.
+    emscripten_cancel_main_loop();
+    ReportStopped(session->err_, e);
+    session->page_->Close();  // what the store has written so far still reaches IndexedDB
+    return;                   // the session is left as it is: its world stopped mid-frame
+  }
   emscripten_cancel_main_loop();
   std::unique_ptr<WebSession> ending(session);  // the main loop's ownership ends here
   ending->End();
+}
+
+void WebSession::ReportStopped(std::ostream& err, const std::exception& e) {
+  const std::string line = std::string("rollrun: the game stopped: ") + e.what();
+  err << line << std::endl;
+  ShowOnPage(line.c_str());
 }
 
 void WebSession::End() {

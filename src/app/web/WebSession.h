@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -36,6 +37,8 @@ class WebSession {
   /// line on `err` when the page has no WebGL2. The session is destroyed when the run quits
   /// (the level limit, `--frames`); otherwise it lives until the page closes.
   static int RunOnPage(std::unique_ptr<WebSession> session, std::ostream& err);
+  /// One line on `err` and on the page's status line for an exception that ended the run.
+  static void ReportStopped(std::ostream& err, const std::exception& e);
 
  private:
   static void Frame(void* session);
