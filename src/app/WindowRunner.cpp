@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -56,6 +57,32 @@ std::string ProblemOfChosenDriver() {
   const std::string driver = current;
   if (!DrawsNowhere(driver) || AskedDriver().find(driver) != std::string::npos) return "";
   return "SDL fell back to its '" + driver + "' video driver";
+}
+
+// Whether a sound device or sound server may be there to play on. Where neither is, SDL's
+// probing of ALSA prints a dozen lines of alsa-lib errors before it gives up.
+bool SoundOutputMayExist() {
+#ifdef __linux__
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec))
+    if (entry.path().filename().string().rfind("pcm", 0) == 0) return true;
+  if (!Unset("PULSE_SERVER")) return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || *runtime == '\0') return false;
+  const std::filesystem::path dir = runtime;
+  for (const char* socket : {"pulse/native", "pipewire-0"})
+    if (std::filesystem::exists(dir / socket, ec)) return true;
+  return false;
+#else
+  return true;
+#endif
+}
+
+// Sound through SDL's dummy driver where there is nothing to play on, unless the player asked
+// for a driver.
+void ChooseAudioDriver() {
+  if (Unset("SDL_AUDIODRIVER") && !SoundOutputMayExist())
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
 }
 
 // Owns SDL's video subsystem, the window and its GL context for the length of one run.
@@ -286,6 +313,7 @@ int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
   // Destroyed before the world (declared after the app's world), which removes its sink.
   SdlHaptics haptics;
   haptics.Install(world.GetServices().GetHaptics());
+  ChooseAudioDriver();
   SoundBoard sound(world);
   sound.Open();
 

@@ -183,6 +183,14 @@ TEST_F(RollrunBinaryTest, WindowRunOnTheOffscreenDriverQuitsAfterItsFrames) {
   EXPECT_TRUE(fs::exists(prefs_));
 }
 
+TEST_F(RollrunBinaryTest, WindowRunWithNoAudioDriverAskedForPrintsNothing) {
+  // Without a sound card SDL's ALSA probing would print its errors; with one, sound just works.
+  auto r = e2e::RunProcess(ROLLRUN_BINARY, {"--frames", "3", "--prefs", prefs_, "--data", ROLLRUN_TEST_DATA_DIR "/app/minimal"},
+                           {"SDL_AUDIODRIVER="});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
 TEST_F(RollrunBinaryTest, InterruptedEndlessHeadlessRunQuitsCleanly) {
   // No --frames: the run goes on until SIGTERM, which must still end it with exit code 0. The
   // preference file appears once the run has taken over the signal (however slow the machine),
