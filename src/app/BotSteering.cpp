@@ -12,7 +12,15 @@
 namespace {
 constexpr float kLaneStep = 0.25f;     // candidate lanes across the track, metres apart
 constexpr float kReach = 0.9f;         // half width of what the roller sweeps up, metres
-constexpr float kBladeMargin = 1.2f;   // lateral clearance kept from a blade's centre, metres
+// Lateral clearance kept between the player's centre and a blade's: the player's body is 0.3
+// in radius and a blade about 0.06 thick, the rest covers the steering's lag. The roller is
+// wider than that, so its ends may pass through a blade, which then cuts them off.
+constexpr float kBladeMargin = 0.8f;
+// Half the length along the track over which a blade can touch the player (its own half depth
+// and the player's radius), and how far sideways the player gets per metre run on its way to a
+// lane (a cautious figure: it gets there faster in practice).
+constexpr float kBladeReachZ = 1.0f;
+constexpr float kSwervePerMetre = 2.0f;
 constexpr float kEdgePixels = 40.0f;   // lift the finger this close to the screen's side
 constexpr int kLookEvery = 4;          // frames between two looks at the track (about 15 a second)
 }  // namespace
@@ -34,7 +42,8 @@ Vec2 BotSteering::Centre() const {
          world_.ScreenScale();
 }
 
-float BotSteering::ChooseLane(const Vec3& player, float bound) const {
+float BotSteering::ChooseLane(const SceneNode& playerNode, float bound) const {
+  const Vec3 player = playerNode.Position();
   struct Thing {
     Vec3 at;
     float worth;  // > 0 to collect, < 0 to avoid
@@ -42,9 +51,12 @@ float BotSteering::ChooseLane(const Vec3& player, float bound) const {
   std::vector<Thing> ahead;
   auto gather = [&](const char* tag, float worth) {
     for (SceneNode* n : world_.FindAllWithTag(tag)) {
+      // Items riding on the roller keep their tag until they are shed or laid down.
+      if (n->IsChildOf(playerNode)) continue;
       const Vec3 p = n->Position();
       const float dz = p.z - player.z;
-      if (dz > -0.5f && dz < kLookAhead) ahead.push_back({p, worth});
+      const float behind = worth < 0 ? -kBladeReachZ : -0.5f;  // a blade beside the player still counts
+      if (dz > behind && dz < kLookAhead) ahead.push_back({p, worth});
     }
   };
   gather("Item", 3.0f);
@@ -58,13 +70,24 @@ float BotSteering::ChooseLane(const Vec3& player, float bound) const {
   for (int i = -lanes; i <= lanes; ++i) {
     const float x = static_cast<float>(i) * kLaneStep;
     float score = -0.05f * std::fabs(x - player.x);  // prefer staying put when all else is equal
+    // Metres run before the player has reached this lane.
+    const float transit = std::fabs(x - player.x) / kSwervePerMetre;
     for (const Thing& t : ahead) {
       const float dz = std::max(0.0f, t.at.z - player.z);
       const float near = 1.0f / (1.0f + 0.3f * dz);  // nearer things count more
-      const float dx = std::fabs(t.at.x - x);
       if (t.worth < 0) {
+        // A blade that the player comes alongside before it has reached the lane may be met
+        // anywhere on the way there: the closest point of the way counts.
+        float dx = std::fabs(t.at.x - x);
+        if (t.at.z - player.z - kBladeReachZ < transit) {
+          const float lo = std::min(x, player.x), hi = std::max(x, player.x);
+          dx = t.at.x < lo ? lo - t.at.x : (t.at.x > hi ? t.at.x - hi : 0.0f);
+        }
         if (dx < kBladeMargin) score += t.worth * near * (kBladeMargin - dx);
-      } else if (dx < kReach) {
+        continue;
+      }
+      const float dx = std::fabs(t.at.x - x);
+      if (dx < kReach) {
         score += t.worth * near;
       }
     }
@@ -95,7 +118,7 @@ bool BotSteering::Feed() {
   if (player && level) {
     const Vec3 p = player->Position();
     if (lookIn_-- <= 0) {
-      targetX_ = ChooseLane(p, std::max(0.0f, level->trackBoundsX));
+      targetX_ = ChooseLane(*player, std::max(0.0f, level->trackBoundsX));
       lookIn_ = kLookEvery - 1;
     }
     const float drag = std::clamp((targetX_ - p.x) * kPixelsPerMetre, -kMaxDragPixels, kMaxDragPixels);

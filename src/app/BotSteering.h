@@ -1,13 +1,15 @@
 #pragma once
 #include "core/Math.h"
 
+class SceneNode;
 class World;
 
 /// The autoplay bot's finger: from `Start` it presses the middle of the screen (which starts the
 /// run) and keeps the pointer down, dragging it sideways every frame so that the player heads
 /// for the best lane ahead. It sees the level only as a player does, through the positions of
 /// tagged nodes: "Player" (the player), "Item" and "Coin" and "Pickup" (worth collecting) and
-/// "Blade" (to keep away from); the lanes run within the level's track bounds. It only feeds
+/// "Blade" (kept clear of the player; the roller's ends may pass through one and be cut off);
+/// the lanes run within the level's track bounds. It only feeds
 /// primary-pointer reports to the world's input; when a drag would leave the screen it lifts
 /// the finger and presses again in the middle, as a thumb does.
 class BotSteering {
@@ -32,8 +34,8 @@ class BotSteering {
   float TargetX() const { return targetX_; }
 
  private:
-  /// Best lane for a player at `player`, within ±bound.
-  float ChooseLane(const Vec3& player, float bound) const;
+  /// Best lane for `player`, within ±bound.
+  float ChooseLane(const SceneNode& player, float bound) const;
   Vec2 Centre() const;
 
   World& world_;

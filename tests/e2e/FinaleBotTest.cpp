@@ -2,8 +2,12 @@
 // with the real main scene (overlay, camera rig) and the packaged templates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -28,30 +32,60 @@
 
 namespace fs = std::filesystem;
 
-TEST(FinaleBotTest, BotWinsTheLevelAndEveryCountMatchesWhatHappened) {
+namespace {
+/// A data folder with the packaged main scene and templates and one test level (a file of
+/// tests/data/finale) as the only level; removed again at the end of the test.
+struct OneLevelData {
+  explicit OneLevelData(const std::string& level) {
+    fs::remove_all(dir);
+    fs::create_directories(data / "scenes");
+    fs::create_symlink(fs::path(ROLLRUN_DATA_DIR) / "templates", data / "templates");
+    fs::create_symlink(fs::path(ROLLRUN_TEST_DATA_DIR) / "finale", data / "finale");
+    fs::create_symlink(fs::path(ROLLRUN_DATA_DIR) / "scenes" / "main.json", data / "scenes" / "main.json");
+    fs::create_symlink(fs::path(ROLLRUN_TEST_DATA_DIR) / "finale" / level, data / "scenes" / "level.json");
+    std::ofstream(data / "scenes.json") << R"({"scenes": ["scenes/main.json", "scenes/level.json"]})";
+  }
+  ~OneLevelData() { fs::remove_all(dir); }
   const fs::path dir = fs::temp_directory_path() / ("rollrun-finale-bot-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "data" / "scenes");
   const fs::path data = dir / "data";
-  fs::create_symlink(fs::path(ROLLRUN_DATA_DIR) / "templates", data / "templates");
-  fs::create_symlink(fs::path(ROLLRUN_TEST_DATA_DIR) / "finale", data / "finale");
-  fs::create_symlink(fs::path(ROLLRUN_DATA_DIR) / "scenes" / "main.json", data / "scenes" / "main.json");
-  fs::create_symlink(fs::path(ROLLRUN_TEST_DATA_DIR) / "finale" / "e2e_level.json", data / "scenes" / "level.json");
-  std::ofstream(data / "scenes.json") << R"({"scenes": ["scenes/main.json", "scenes/level.json"]})";
+};
+}  // namespace
 
-  Options o;
-  o.headless = true;
-  o.autoplay = true;
-  o.dataDir = data.string();
-  o.prefsPath = (dir / "prefs.db").string();
+/// The program's headless autoplay on one test level: the bot plays, the report writes to `out`.
+class FinaleBotTest : public ::testing::Test {
+ protected:
+  void Play(const std::string& level) {
+    files_.emplace(level);
+    Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.dataDir = files_->data.string();
+    o.prefsPath = (files_->dir / "prefs.db").string();
+    app_.emplace(o, err);
+    ASSERT_EQ(app_->Start(), 0) << err.str();
+    report_.emplace(app_->GetWorld(), out, true, std::nullopt, std::function<void()>{});
+    bot_.emplace(app_->GetWorld());
+    ASSERT_TRUE(report_->Attach());
+    ASSERT_TRUE(bot_->Attach());
+  }
+  void TearDown() override {
+    if (app_) app_->Shutdown();
+    bot_.reset();
+    report_.reset();
+    app_.reset();
+    files_.reset();
+  }
+
   std::ostringstream out, err;
-  App app(o, err);
-  ASSERT_EQ(app.Start(), 0) << err.str();
-  World& world = app.GetWorld();
-  LevelReport report(world, out, true, std::nullopt, {});
-  AutoplayBot bot(world);
-  ASSERT_TRUE(report.Attach());
-  ASSERT_TRUE(bot.Attach());
+  std::optional<OneLevelData> files_;
+  std::optional<App> app_;
+  std::optional<LevelReport> report_;
+  std::optional<AutoplayBot> bot_;
+};
+
+TEST_F(FinaleBotTest, BotWinsTheLevelAndEveryCountMatchesWhatHappened) {
+  ASSERT_NO_FATAL_FAILURE(Play("e2e_level.json"));
+  World& world = app_->GetWorld();
   const int coinsBefore = SLS::Data().Game.Coins.Value();
   int ends = 0;
   bool won = false;
@@ -98,6 +132,30 @@ TEST(FinaleBotTest, BotWinsTheLevelAndEveryCountMatchesWhatHappened) {
     EXPECT_EQ(bands[b]->EnableCount(), b == band ? 1 : 0) << "band " << b;
     for (auto& fx : bands[b]->ZoneVFX()) EXPECT_EQ(fx->PlayCount(), b == band ? 1 : 0);
   }
-  app.Shutdown();
-  fs::remove_all(dir);
+}
+
+TEST_F(FinaleBotTest, BotKeepsThePlayerClearOfBladesAndLetsTheRollerEndsBeCut) {
+  // Blades beside the item lanes, one between a lane and the next: the bot must not cross in
+  // front of it, and the roller's ends pass through the blades and are cut off.
+  ASSERT_NO_FATAL_FAILURE(Play("blades_level.json"));
+  World& world = app_->GetWorld();
+  std::vector<bool> ends;
+  GameC::Instance->OnLevelEnd.Subscribe([&](bool w) { ends.push_back(w); });
+  // The closest the player's centre came to a blade's while alongside it (a touch is 0.36).
+  float closest = 1e9f;
+  for (int i = 0; i < 60 * 40 && ends.empty(); ++i) {
+    world.Step(HeadlessRunner::kFrameSeconds);
+    const SceneNode* player = world.FindWithTag("Player");
+    if (!player) continue;
+    for (const SceneNode* blade : world.FindAllWithTag("Blade"))
+      if (std::fabs(blade->Position().z - player->Position().z) < 1.0f)
+        closest = std::min(closest, std::fabs(blade->Position().x - player->Position().x));
+  }
+  ASSERT_EQ(ends.size(), 1u) << "the level ended within 40 s";
+  EXPECT_TRUE(ends[0]) << "no blade touched the player";
+  EXPECT_GT(closest, 0.5f);
+  EXPECT_LT(closest, 1.25f) << "a blade passed within the roller's reach";
+  const nlohmann::json line = nlohmann::json::parse(out.str());
+  EXPECT_GE(line["cuts"].get<int>(), 1) << line;
+  EXPECT_GT(line["bonus"].get<int>(), 0) << line;
 }

@@ -88,13 +88,17 @@ TEST(PackagedContentTest, TheBotWinsEveryPackagedLevelHeadless) {
   std::istringstream lines(r.out);
   std::string line;
   int n = 0;
+  int cutLevels = 0;
   while (std::getline(lines, line)) {
     auto j = nlohmann::json::parse(line);
     ++n;
     EXPECT_TRUE(j.value("won", false)) << "level " << n << ": " << line;
     EXPECT_GT(j.value("coins", 0), 0) << "level " << n << ": " << line;
     EXPECT_GT(j.value("bonus", 0), 0) << "level " << n << ": " << line;
+    cutLevels += j.value("cuts", 0) > 0 ? 1 : 0;
   }
   EXPECT_EQ(n, kMinLevels) << r.out;
+  // Blades stand beside the lanes: the roller's ends pass through them and are cut off.
+  EXPECT_GT(cutLevels, 0) << r.out;
 }
 #endif

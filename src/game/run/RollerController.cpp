@@ -182,7 +182,12 @@ Routine RollerController::UpdateColliderRoutine() {
 }
 
 void RollerController::RemoveWasteItems() {
-  if (const Renderer* r = rollerRenderer.Get()) {
+  const Renderer* r = rollerRenderer.Get();
+  // Right after a cut that keeps the copy, the renderer is still the cut-off part's until the
+  // body is re-taken: a part that has left the rolling node says nothing about the ends.
+  const SceneNode* rolling = roller.Get();
+  if (r && rolling && !r->Node().IsChildOf(*rolling)) r = nullptr;
+  if (r) {
     // Read anew for each item: the bounds are the body's live extent.
     for (std::size_t i = 0; i < items.size();) {
       SceneNode* item = items[i].Get();

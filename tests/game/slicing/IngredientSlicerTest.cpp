@@ -47,8 +47,13 @@ class IngredientSlicerTest : public WorldFixture {
   RollerController& Roller() { return *Find("Player/Roller").GetComponent<RollerController>(); }
   SceneNode& Spin() { return Find("Player/Roller/Spin"); }
   SceneNode& Holder() { return Find("Holder"); }
-  /// The body on the roller now (the first one under the rolling node).
-  SceneNode* Body() { return Spin().ChildCount() ? &Spin().Child(0) : nullptr; }
+  /// The body on the roller now (the first one under the rolling node, which also carries the
+  /// picked-up items).
+  SceneNode* Body() {
+    for (std::size_t i = 0; i < Spin().ChildCount(); ++i)
+      if (Spin().Child(i).Name() == "Body") return &Spin().Child(i);
+    return nullptr;
+  }
   /// Parts of the body under a node (the rolling node also carries the picked-up items).
   static int Bodies(const SceneNode& n) {
     int count = 0;
@@ -140,6 +145,20 @@ TEST_F(IngredientSlicerTest, ACutOffPartIsWasteThatNoBladeCutsAgainNorMovesTheRo
   EXPECT_NEAR(Spin().Position().x, settled, 1e-4f) << "the roller stays where it settled";
   EXPECT_EQ(Body()->GetComponent<IngredientSlicer>()->maxSliceCount, 2);
   EXPECT_EQ(Log().Count(LogLevel::Error), 0u);
+}
+
+TEST_F(IngredientSlicerTest, ACutThatKeepsTheCopyShedsOnlyWhatLiesBeyondTheKeptPart) {
+  Load("cut.json");
+  // After the first cut (x = 0.6) the waste passes run every 0.2 s; the second blade, on the
+  // left, keeps the copy, and the roller re-takes its body 0.1 s after that cut.
+  AddBlade(-0.7f, 20.0f);
+  Start();
+  ASSERT_TRUE(FrameUntil([&] { return Bodies(Holder()) == 2; }, 60 * 5)) << "two parts cut off";
+  RunFor(1.0f);
+  ASSERT_EQ(Roller().Items().size(), 1u) << "the item on the kept part stays";
+  EXPECT_EQ(Roller().Items()[0]->Name(), "Inside");
+  EXPECT_NE(Roller().RollerRenderer(), nullptr);
+  EXPECT_GT(Width(Roller().RollerRenderer()->Node()), 1.4f) << "the wider part is the body";
 }
 
 TEST_F(IngredientSlicerTest, AKeptPartCentredUnderTheHandleIsNotMovedAndTheSlicerSaysSo) {
