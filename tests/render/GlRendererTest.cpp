@@ -70,4 +70,4 @@ TEST_P(GlRendererTest, DrawsImagesFillsFadesAndTextOfTheCanvasScaledToTheTarget)
 
 INSTANTIATE_TEST_SUITE_P(Dialects, GlRendererTest,
                          ::testing::Values(GlTestContext::Kind::Core33, GlTestContext::Kind::Es30),
-                         [](const auto& info) { return info.param == GlTestContext::Kind::Core33 ? "Gl33" : "Es30"; });
+                         [](const auto& info) { return GlTestContext::Name(info.param); });

@@ -36,6 +36,9 @@ class GlTestContext {
   GlTestContext(const GlTestContext&) = delete;
   GlTestContext& operator=(const GlTestContext&) = delete;
 
+  /// Test-name suffix of a dialect, for suites run in both.
+  static const char* Name(Kind kind) { return kind == Kind::Core33 ? "Gl33" : "Es30"; }
+
   bool Ok() const { return context_ != nullptr; }
   const std::string& Error() const { return error_; }
 

@@ -18,7 +18,8 @@ namespace {
 constexpr int kWidth = 90;
 constexpr int kHeight = 160;
 
-class ScenePainterTest : public WorldFixture {
+// Every case runs in both dialects the renderer ships: OpenGL 3.3 core and OpenGL ES 3.0.
+class ScenePainterTest : public WorldFixture, public ::testing::WithParamInterface<GlTestContext::Kind> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(context_.Ok()) << context_.Error();
@@ -53,13 +54,13 @@ class ScenePainterTest : public WorldFixture {
     return n;
   }
 
-  GlTestContext context_{GlTestContext::Kind::Core33, kWidth, kHeight};
+  GlTestContext context_{GetParam(), kWidth, kHeight};
   GlRenderer renderer_;
 };
 
 }  // namespace
 
-TEST_F(ScenePainterTest, AMeshShowsInItsLitColourOverTheCamerasBackground) {
+TEST_P(ScenePainterTest, AMeshShowsInItsLitColourOverTheCamerasBackground) {
   Box({1, 0, 0, 1});
   Frame();
   const PngImage img = Draw();
@@ -70,7 +71,7 @@ TEST_F(ScenePainterTest, AMeshShowsInItsLitColourOverTheCamerasBackground) {
   EXPECT_EQ(img.Count({0, 0, 1}, 0.02f, 0, 0, 5, 5), 25) << "background in the corner";
 }
 
-TEST_F(ScenePainterTest, MeshesUploadOnceAndAgainOnlyWhenTheirRevisionOrWeightsMove) {
+TEST_P(ScenePainterTest, MeshesUploadOnceAndAgainOnlyWhenTheirRevisionOrWeightsMove) {
   Renderer& box = Box({1, 0, 0, 1});
   Frame();
   Draw();
@@ -96,7 +97,7 @@ TEST_F(ScenePainterTest, MeshesUploadOnceAndAgainOnlyWhenTheirRevisionOrWeightsM
   EXPECT_EQ(Reddish(Draw()), 0);
 }
 
-TEST_F(ScenePainterTest, RenderersOfOneMeshAreDrawnTogetherEachInItsOwnPlaceAndColour) {
+TEST_P(ScenePainterTest, RenderersOfOneMeshAreDrawnTogetherEachInItsOwnPlaceAndColour) {
   const Color colors[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}};
   for (int i = 0; i < 3; ++i) {
     Renderer& r = Box(colors[i], Vec3(0.8f));
@@ -118,7 +119,7 @@ TEST_F(ScenePainterTest, RenderersOfOneMeshAreDrawnTogetherEachInItsOwnPlaceAndC
   }
 }
 
-TEST_F(ScenePainterTest, WhatIsBehindTheCameraOrLostInTheFogIsNotSentToTheGl) {
+TEST_P(ScenePainterTest, WhatIsBehindTheCameraOrLostInTheFogIsNotSentToTheGl) {
   Renderer& behind = Box({1, 0, 0, 1});
   behind.Node().SetPosition({0, 0, -10});
   Renderer& far = Box({1, 0, 0, 1});
@@ -135,7 +136,7 @@ TEST_F(ScenePainterTest, WhatIsBehindTheCameraOrLostInTheFogIsNotSentToTheGl) {
   EXPECT_GT(Reddish(img), 0);
 }
 
-TEST_F(ScenePainterTest, BlendShapeWeightsDeformTheDrawnMesh) {
+TEST_P(ScenePainterTest, BlendShapeWeightsDeformTheDrawnMesh) {
   Mesh mesh = mesh_factory::Box(Vec3(0.5f));
   BlendShape wide{"Wide", {}};
   for (const Vec3& p : mesh.positions) wide.deltaPositions.push_back(Vec3(p.x, 0, 0));  // doubles the width at 100
@@ -151,7 +152,7 @@ TEST_F(ScenePainterTest, BlendShapeWeightsDeformTheDrawnMesh) {
   EXPECT_EQ(renderer_.MeshUploads(), 2u);
 }
 
-TEST_F(ScenePainterTest, TrailsAndParticlesAreDrawnOverTheScene) {
+TEST_P(ScenePainterTest, TrailsAndParticlesAreDrawnOverTheScene) {
   SceneNode& mover = Node("Mover");
   TrailEffect& trail = mover.AddComponent<TrailEffect>();
   trail.SetStartWidth(0.6f);
@@ -173,3 +174,7 @@ TEST_F(ScenePainterTest, TrailsAndParticlesAreDrawnOverTheScene) {
   img = Draw();
   EXPECT_GT(img.Count({1, 1, 1}, 0.35f, 0, kHeight / 2, kWidth, kHeight), 5) << "white particles above the middle";
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialects, ScenePainterTest,
+                         ::testing::Values(GlTestContext::Kind::Core33, GlTestContext::Kind::Es30),
+                         [](const auto& info) { return GlTestContext::Name(info.param); });
