@@ -4,7 +4,6 @@
 #include <ostream>
 
 #include "core/World.h"
-#include "core/render/Renderer.h"
 #include "game/flow/GameC.h"
 #include "game/flow/LevelController.h"
 #include "game/persistence/SLS.h"
@@ -39,8 +38,7 @@ void LevelReport::OnLevelEnd(bool won) {
     const RollerController* roller = level ? level->Roller() : nullptr;
     line["items"] = roller ? roller->PickedUpCount() : 0;
     // The body on the roller carries the count of the cuts made to it in this attempt.
-    const Renderer* body = roller ? roller->RollerRenderer() : nullptr;
-    const IngredientSlicer* slicer = body ? body->Node().GetComponent<IngredientSlicer>() : nullptr;
+    const IngredientSlicer* slicer = IngredientSlicer::OfBody(roller);
     line["cuts"] = slicer ? slicer->CutsMade() : 0;
     out_ << line.dump() << '\n';
     out_.flush();

@@ -7,8 +7,10 @@
 
 #include "core/World.h"
 #include "core/services/Services.h"
+#include "game/flow/LevelController.h"
 #include "game/persistence/SLS.h"
 #include "game/persistence/SaveLoadSystem.h"
+#include "game/slicing/IngredientSlicer.h"
 
 namespace {
 
@@ -115,6 +117,7 @@ bool SoundBoard::SoundAllowed() {
 void SoundBoard::Play(SoundEffect effect) {
   if (device_ == 0 || !SoundAllowed()) return;
   ++started_;
+  ++startedOf_[static_cast<std::size_t>(effect)];
   SDL_LockAudioDevice(device_);
   if (voices_.size() >= kMaxVoices) voices_.erase(voices_.begin());  // the oldest gives way
   voices_.push_back({&effects_[static_cast<std::size_t>(effect)], 0});
@@ -157,4 +160,11 @@ void SoundBoard::Listen() {
   // A coin also asks for a light pulse; one sound per frame and kind is plenty.
   if (pickup && !coin) Play(SoundEffect::Pickup);
   if (bin) Play(SoundEffect::Bin);
+  // The roller's body counts its cuts (the kept part carries the count on); a new level's
+  // roller starts again from 0.
+  const LevelController* level = LevelController::Instance.Get();
+  const IngredientSlicer* slicer = IngredientSlicer::OfBody(level ? level->Roller() : nullptr);
+  const int cuts = slicer ? slicer->CutsMade() : 0;
+  if (cuts > cutsSeen_) Play(SoundEffect::Cut);
+  cutsSeen_ = cuts;
 }

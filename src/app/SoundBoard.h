@@ -12,8 +12,8 @@ enum class SoundEffect { Pickup, Coin, Cut, Bin, Win, Lose };
 
 /// Plays the game's sound effects through SDL audio (the dummy driver where there is no sound
 /// device). It listens to what the game already tells its services: the coin total growing
-/// (coin), haptic requests (light: pickup, medium: bin, success: win, failure: lose) and cut
-/// bodies (cut). Silent while the stored SoundEnabled setting is false. Window runs only.
+/// (coin), haptic requests (light: pickup, medium: bin, success: win, failure: lose) and the
+/// cuts of the roller's body growing (cut). Silent while the stored SoundEnabled setting is false. Window runs only.
 class SoundBoard {
  public:
   static constexpr int kSampleRate = 44100;
@@ -30,8 +30,9 @@ class SoundBoard {
   void Play(SoundEffect effect);
   /// Whether the stored setting lets sound play (true while there is no save system).
   static bool SoundAllowed();
-  /// Number of effects started since opening (tests).
+  /// Number of effects started since opening, in all and of one kind (tests).
   std::size_t Started() const { return started_; }
+  std::size_t Started(SoundEffect effect) const { return startedOf_[static_cast<std::size_t>(effect)]; }
 
   /// The samples of one effect, mono floats at kSampleRate.
   static std::vector<float> Synthesize(SoundEffect effect);
@@ -52,5 +53,7 @@ class SoundBoard {
   std::shared_ptr<SoundBoard*> self_;  // read by the frame hook, which outlives the board
   std::size_t hapticsSeen_ = 0;
   int coinsSeen_ = -1;
+  int cutsSeen_ = 0;
   std::size_t started_ = 0;
+  std::array<std::size_t, 6> startedOf_{};
 };

@@ -5,12 +5,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "app/App.h"
 #include "core/World.h"
+#include "core/input/Input.h"
+#include "core/physics/BoxCollider.h"
 #include "core/services/Services.h"
+#include "core/ui/Canvas.h"
+#include "game/flow/LevelController.h"
 #include "game/persistence/SLS.h"
+#include "game/slicing/Blade.h"
 
 namespace fs = std::filesystem;
 
@@ -27,42 +33,91 @@ TEST(SoundBoardTest, EveryEffectIsShortAndWithinFullScale) {
   }
 }
 
-TEST(SoundBoardTest, GameSignalsPlayEffectsExceptWhileTheStoredSettingIsOff) {
-  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  char tmpl[] = "/tmp/rollrun_sound_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const fs::path dir = tmpl;
-  Options options;
-  options.prefsPath = (dir / "prefs.db").string();
-  options.dataDir = ROLLRUN_DATA_DIR;
-  std::ostringstream err;
-  {
-    App app(options, err);
-    ASSERT_EQ(app.Start(), 0) << err.str();
-    World& world = app.GetWorld();
-    world.Step(1.0f / 60.0f);
-    SoundBoard sound(world);
-    ASSERT_TRUE(sound.Open());
-    Haptics& haptics = world.GetServices().GetHaptics();
-
-    haptics.Play(HapticType::Success);  // a won level
-    world.Step(1.0f / 60.0f);
-    EXPECT_EQ(sound.Started(), 1u);
-    SLS::Data().Game.Coins.SetValue(SLS::Data().Game.Coins.Value() + 1);
-    haptics.Play(HapticType::Light);  // a coin asks for a pulse too: one sound, the coin's
-    world.Step(1.0f / 60.0f);
-    EXPECT_EQ(sound.Started(), 2u);
-
-    SLS::Data().Settings.SoundEnabled.SetValue(false);
-    haptics.Play(HapticType::Failure);
-    haptics.Play(HapticType::Medium);
-    world.Step(1.0f / 60.0f);
-    EXPECT_EQ(sound.Started(), 2u) << "sound is switched off";
-    SLS::Data().Settings.SoundEnabled.SetValue(true);
-    haptics.Play(HapticType::Medium);
-    world.Step(1.0f / 60.0f);
-    EXPECT_EQ(sound.Started(), 3u);
-    EXPECT_EQ(app.Shutdown(), 0);
+namespace {
+/// The game started on the packaged data (sound through SDL's dummy driver), with a sound board
+/// listening to it; preferences in a folder of the test's own.
+class SoundBoardInGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    char tmpl[] = "/tmp/rollrun_sound_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    Options options;
+    options.prefsPath = (dir_ / "prefs.db").string();
+    options.dataDir = ROLLRUN_DATA_DIR;
+    app_.emplace(options, err_);
+    ASSERT_EQ(app_->Start(), 0) << err_.str();
+    app_->GetWorld().Step(kFrame);
+    sound_.emplace(app_->GetWorld());
+    ASSERT_TRUE(sound_->Open());
   }
-  fs::remove_all(dir);
+  void TearDown() override {
+    sound_.reset();
+    if (app_) {
+      EXPECT_EQ(app_->Shutdown(), 0);
+    }
+    app_.reset();
+    fs::remove_all(dir_);
+  }
+  World& GetWorld() { return app_->GetWorld(); }
+
+  static constexpr float kFrame = 1.0f / 60.0f;
+  fs::path dir_;
+  std::ostringstream err_;
+  std::optional<App> app_;
+  std::optional<SoundBoard> sound_;
+};
+}  // namespace
+
+TEST_F(SoundBoardInGameTest, GameSignalsPlayEffectsExceptWhileTheStoredSettingIsOff) {
+  World& world = GetWorld();
+  SoundBoard& sound = *sound_;
+  Haptics& haptics = world.GetServices().GetHaptics();
+
+  haptics.Play(HapticType::Success);  // a won level
+  world.Step(kFrame);
+  EXPECT_EQ(sound.Started(), 1u);
+  SLS::Data().Game.Coins.SetValue(SLS::Data().Game.Coins.Value() + 1);
+  haptics.Play(HapticType::Light);  // a coin asks for a pulse too: one sound, the coin's
+  world.Step(kFrame);
+  EXPECT_EQ(sound.Started(), 2u);
+
+  SLS::Data().Settings.SoundEnabled.SetValue(false);
+  haptics.Play(HapticType::Failure);
+  haptics.Play(HapticType::Medium);
+  world.Step(kFrame);
+  EXPECT_EQ(sound.Started(), 2u) << "sound is switched off";
+  SLS::Data().Settings.SoundEnabled.SetValue(true);
+  haptics.Play(HapticType::Medium);
+  world.Step(kFrame);
+  EXPECT_EQ(sound.Started(), 3u);
+}
+
+TEST_F(SoundBoardInGameTest, ABladeCuttingTheRollersBodyPlaysTheCutSoundOnce) {
+  World& world = GetWorld();
+  SoundBoard& sound = *sound_;
+  for (int i = 0; i < 600 && !LevelController::Instance; ++i) world.Step(kFrame);
+  ASSERT_TRUE(LevelController::Instance) << "the first level loaded";
+  bool started = false;
+  LevelController::Instance->OnLvlStart.Subscribe([&] { started = true; });
+  // A blade a few metres ahead, clear of the player but through the roller's right end.
+  SceneNode& blade = world.CreateNode("TestBlade", &LevelController::Instance->Node());
+  blade.SetPosition({0.8f, 0.6f, 5.0f});
+  blade.AddComponent<Blade>();
+  auto& box = blade.AddComponent<BoxCollider>();
+  box.SetSize({0.05f, 1.2f, 0.2f});
+  box.SetTrigger(true);
+  // Touches on the middle of the screen until the run starts.
+  const Vec2 middle = Canvas::kDesignResolution * 0.5f * world.ScreenScale();
+  for (int i = 0; i < 120 && !started; ++i) {
+    world.GetInput().SetPointer(i % 2 == 0, middle);
+    world.Step(kFrame);
+  }
+  ASSERT_TRUE(started);
+  world.GetInput().SetPointer(false, middle);
+  for (int i = 0; i < 120 && sound.Started(SoundEffect::Cut) == 0; ++i) world.Step(kFrame);
+  EXPECT_EQ(sound.Started(SoundEffect::Cut), 1u);
+  for (int i = 0; i < 60; ++i) world.Step(kFrame);
+  EXPECT_EQ(sound.Started(SoundEffect::Cut), 1u) << "one cut, one sound";
 }

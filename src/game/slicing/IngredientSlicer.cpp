@@ -32,6 +32,11 @@ std::unique_ptr<Component> IngredientSlicer::CopyComponent() const {
   return copy;
 }
 
+const IngredientSlicer* IngredientSlicer::OfBody(const RollerController* roller) {
+  const Renderer* body = roller ? roller->RollerRenderer() : nullptr;
+  return body ? body->Node().GetComponent<IngredientSlicer>() : nullptr;
+}
+
 bool IngredientSlicer::OnRoller() const {
   const RollerController* rc = rollerController.Get();
   const SceneNode* rolling = rc ? rc->Roller() : nullptr;

@@ -23,6 +23,8 @@ class IngredientSlicer : public SliceableBase, public CopyableComponent {
 
   /// Cuts made to this body and its ancestors' parts so far (both parts of a cut carry the count).
   int CutsMade() const { return cutsMade_; }
+  /// The slicer of the body `roller` carries now, or nullptr.
+  static const IngredientSlicer* OfBody(const RollerController* roller);
 
   static void Describe(TypeBuilder<IngredientSlicer>& b);
   std::unique_ptr<Component> CopyComponent() const override;
