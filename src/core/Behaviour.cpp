@@ -9,6 +9,14 @@ Behaviour::~Behaviour() {
   if (registryIndex_ != static_cast<std::size_t>(-1)) Node().GetWorld().UnregisterBehaviour(*this);
 }
 
+// Reaching an empty base hook means the type has none of its own: the world drops it from that
+// hook's walk.
+void Behaviour::FixedUpdate() { lacksFrameHooks_ |= 1u << static_cast<unsigned>(World::FrameHook::FixedUpdate); }
+void Behaviour::Update() { lacksFrameHooks_ |= 1u << static_cast<unsigned>(World::FrameHook::Update); }
+void Behaviour::LateUpdate() { lacksFrameHooks_ |= 1u << static_cast<unsigned>(World::FrameHook::LateUpdate); }
+void Behaviour::OnTriggerEnter(Collider&) { lacksContactHooks_ |= kLacksTrigger; }
+void Behaviour::OnCollisionEnter(Collision&) { lacksContactHooks_ |= kLacksCollision; }
+
 void Behaviour::SetEnabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;

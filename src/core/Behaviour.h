@@ -14,6 +14,9 @@ struct Collision;
 /// destruction (then only OnDisable and OnDestroyed follow). The frame order is World's.
 /// A hook that throws is logged to the debug log with the object; the behaviour keeps running.
 /// Inside a hook `DestroyImmediate` waits for the end of the frame (see World).
+/// The base FixedUpdate, Update, LateUpdate, OnTriggerEnter and OnCollisionEnter are empty and
+/// record that the behaviour's type has no such hook, so the frame stops visiting it for that
+/// hook and physics stops tracking contacts nobody handles: an override never calls them.
 class Behaviour : public Component {
  public:
   ~Behaviour() override;
@@ -25,6 +28,10 @@ class Behaviour : public Component {
   bool IsActiveAndEnabled() const { return activeAndEnabled_; }
   /// True once OnFirstFrame has run (pointer events and frame hooks reach it from then on).
   bool FirstFrameDone() const { return firstFrameDone_; }
+  /// False once a trigger (collision) enter reached the empty base hook: this type handles none.
+  /// Physics skips contacts that no behaviour or listener of either collider may handle.
+  bool MayHandleTriggers() const { return !(lacksContactHooks_ & kLacksTrigger); }
+  bool MayHandleCollisions() const { return !(lacksContactHooks_ & kLacksCollision); }
 
   /// Starts a routine hosted here; its first step runs inside this call. Starting on an inactive
   /// behaviour does nothing and returns an empty handle.
@@ -48,11 +55,11 @@ class Behaviour : public Component {
   virtual void OnDisable() {}
   /// Before the first Update; for objects created during a frame, on the next frame.
   virtual void OnFirstFrame() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void FixedUpdate() {}
-  virtual void OnTriggerEnter(Collider& other) { (void)other; }
-  virtual void OnCollisionEnter(Collision& collision) { (void)collision; }
+  virtual void Update();
+  virtual void LateUpdate();
+  virtual void FixedUpdate();
+  virtual void OnTriggerEnter(Collider& other);
+  virtual void OnCollisionEnter(Collision& collision);
   virtual void OnAnimatorIK(int layer) { (void)layer; }
   /// Right before the behaviour is freed (destroyed node, removed component or world teardown).
   virtual void OnDestroyed() {}
@@ -72,4 +79,11 @@ class Behaviour : public Component {
   std::uint64_t createdFrame_ = 0;  // frame in which OnCreated ran
   bool destroyedCalled_ = false;
   std::size_t registryIndex_ = static_cast<std::size_t>(-1);
+  // Per-frame hooks (World::FrameHook order): the ones this type leaves to the empty base, and
+  // this behaviour's place in the world's list of each.
+  std::uint8_t lacksFrameHooks_ = 0;
+  static constexpr std::uint8_t kLacksTrigger = 1, kLacksCollision = 2;
+  std::uint8_t lacksContactHooks_ = 0;
+  std::size_t frameHookSlots_[3] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
+                                    static_cast<std::size_t>(-1)};
 };

@@ -159,7 +159,7 @@ Mat4 SceneNode::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 
 Vec3 SceneNode::Position() const {
   if (!parent_) return localPosition_;
-  return Vec3(parent_->LocalToWorld() * Vec4(localPosition_, 1.0f));
+  return parent_->TransformPoint(localPosition_);
 }
 
 void SceneNode::SetPosition(const Vec3& p) {
@@ -193,7 +193,14 @@ Vec3 SceneNode::LossyScale() const {
   return s;
 }
 
-Vec3 SceneNode::TransformPoint(const Vec3& p) const { return Vec3(LocalToWorld() * Vec4(p, 1.0f)); }
+// The point goes up the chain one local transform at a time (scale, rotate, translate): the
+// same as the world matrix, without building one per ancestor.
+Vec3 SceneNode::TransformPoint(const Vec3& p) const {
+  Vec3 out = p;
+  for (const SceneNode* n = this; n; n = n->parent_)
+    out = n->localPosition_ + n->localRotation_ * (n->localScale_ * out);
+  return out;
+}
 Vec3 SceneNode::InverseTransformPoint(const Vec3& p) const {
   return Vec3(WorldToLocal() * Vec4(p, 1.0f));
 }

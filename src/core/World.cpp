@@ -221,9 +221,12 @@ void World::ProcessDestructions() {
   }
 }
 
-bool World::VisitActiveNodes(const std::function<bool(SceneNode&)>& visit) const {
+template <class Visit>
+bool World::VisitActiveNodes(Visit&& visit) const {
+  // `visit` only reads, so one stack serves every walk.
+  std::vector<SceneNode*>& stack = visitStack_;
   for (auto& s : scenes_list_) {
-    std::vector<SceneNode*> stack;
+    stack.clear();
     for (auto it = s->roots_.rbegin(); it != s->roots_.rend(); ++it) stack.push_back(it->get());
     while (!stack.empty()) {
       SceneNode* n = stack.back();
@@ -255,13 +258,13 @@ std::vector<SceneNode*> World::FindAllWithTag(std::string_view tag) const {
 }
 
 void World::AddPhaseHook(FramePhase phase, std::function<void()> fn) {
-  hooks_[static_cast<std::size_t>(phase)].push_back(std::move(fn));
+  hooks_[static_cast<std::size_t>(phase)].push_back(std::make_unique<std::function<void()>>(std::move(fn)));
 }
 
 void World::RunHooks(FramePhase phase) {
   auto& list = hooks_[static_cast<std::size_t>(phase)];
   for (std::size_t i = 0; i < list.size(); ++i) {
-    auto fn = list[i];
+    std::function<void()>& fn = *list[i];
     try {
       fn();
     } catch (...) {
@@ -286,6 +289,11 @@ void World::CreateComponent(Component& c) { c.RefreshActivity(); }
 void World::RegisterBehaviour(Behaviour& b) {
   b.registryIndex_ = behaviours_.size();
   behaviours_.push_back(&b);
+  for (std::size_t h = 0; h < std::size(frameHooks_); ++h) {
+    if (b.lacksFrameHooks_ & (1u << h)) continue;
+    b.frameHookSlots_[h] = frameHooks_[h].members.size();
+    frameHooks_[h].members.push_back(&b);
+  }
   pendingFirstFrame_.push_back(Ref<Behaviour>(&b));
   b.createdFrame_ = time_.FrameCount();
 }
@@ -296,11 +304,27 @@ void World::UnregisterBehaviour(Behaviour& b) {
     ++holes_;
   }
   b.registryIndex_ = static_cast<std::size_t>(-1);
+  for (std::size_t h = 0; h < std::size(frameHooks_); ++h) {
+    FrameHookList& list = frameHooks_[h];
+    std::size_t& slot = b.frameHookSlots_[h];
+    if (slot < list.members.size() && list.members[slot] == &b) {
+      list.members[slot] = nullptr;
+      ++list.holes;
+    }
+    slot = static_cast<std::size_t>(-1);
+  }
 }
 
 std::size_t World::BehaviourCount() const { return behaviours_.size() - holes_; }
 
 void World::Compact() {
+  for (std::size_t h = 0; h < std::size(frameHooks_); ++h) {
+    FrameHookList& list = frameHooks_[h];
+    if (list.holes == 0) continue;
+    std::erase(list.members, nullptr);
+    for (std::size_t i = 0; i < list.members.size(); ++i) list.members[i]->frameHookSlots_[h] = i;
+    list.holes = 0;
+  }
   if (holes_ == 0) return;
   std::erase(behaviours_, nullptr);
   for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->registryIndex_ = i;
@@ -328,12 +352,26 @@ void World::RunFirstFrames() {
   pendingFirstFrame_ = std::move(keep);
 }
 
-void World::ForEachBehaviour(void (Behaviour::*hook)(), const char* name) {
-  const std::size_t n = behaviours_.size();
+void World::ForEachBehaviour(FrameHook hook) {
+  static constexpr void (Behaviour::*kHooks[])() = {&Behaviour::FixedUpdate, &Behaviour::Update,
+                                                      &Behaviour::LateUpdate};
+  static constexpr const char* kNames[] = {"FixedUpdate", "Update", "LateUpdate"};
+  const auto h = static_cast<std::size_t>(hook);
+  const unsigned bit = 1u << h;
+  void (Behaviour::*fn)() = kHooks[h];
+  FrameHookList& list = frameHooks_[h];
+  // Behaviours registered during the walk wait for the next one (they need their first frame).
+  const std::size_t n = list.members.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->activeAndEnabled_ && b->firstFrameDone_ && !b->IsMarkedForDestruction())
-      RunHook(*b, name, [b, hook] { (b->*hook)(); });
+    Behaviour* b = list.members[i];
+    if (!b || !b->activeAndEnabled_ || !b->firstFrameDone_ || b->IsMarkedForDestruction()) continue;
+    RunHook(*b, kNames[h], [b, fn] { (b->*fn)(); });
+    // Still in its slot means still registered (a scene freed by the hook unregisters it).
+    if (list.members[i] == b && (b->lacksFrameHooks_ & bit)) {
+      list.members[i] = nullptr;
+      b->frameHookSlots_[h] = static_cast<std::size_t>(-1);
+      ++list.holes;
+    }
   }
 }
 
@@ -349,7 +387,7 @@ void World::RunFixedSteps() {
     // FixedUpdate and the physics step see the fixed clock: its step and its time.
     time_.deltaTime_ = time_.fixedDeltaTime_;
     time_.time_ = time_.fixedTime_;
-    ForEachBehaviour(&Behaviour::FixedUpdate, "FixedUpdate");
+    ForEachBehaviour(FrameHook::FixedUpdate);
     RunHooks(FramePhase::Physics);
     scheduler_.ResumePhysicsWaits();
   }
@@ -373,13 +411,13 @@ void World::Step(float realSeconds) {
   // Pointer events after the first frames, so no element is pressed before it has set up.
   ui_->Process(*input_, screenScale_);
   RunFixedSteps();                              // 3
-  ForEachBehaviour(&Behaviour::Update, "Update");  // 4
+  ForEachBehaviour(FrameHook::Update);  // 4
   scheduler_.ResumeFrameWaits();
   scheduler_.RunTimedCalls();
   tweens_->Step(time_.deltaTime_);
   RunHooks(FramePhase::Animation);              // 5
   RunHooks(FramePhase::IK);
-  ForEachBehaviour(&Behaviour::LateUpdate, "LateUpdate");  // 6
+  ForEachBehaviour(FrameHook::LateUpdate);  // 6
   RunHooks(FramePhase::CameraRig);
   RunHooks(FramePhase::Render);                 // 7
   scheduler_.ResumeEndOfFrame();                // 8

@@ -160,6 +160,9 @@ class World {
   /// Runs created/enable hooks for a component attached to an active node.
   void CreateComponent(Component& c);
 
+  /// The hooks every frame walks over the behaviours, in registration order.
+  enum class FrameHook : std::uint8_t { FixedUpdate, Update, LateUpdate };
+
  private:
   /// Raises the hook depth for a scope, however the scope is left.
   struct HookScope {
@@ -174,10 +177,17 @@ class World {
     double at;
   };
   /// Depth first over the active nodes of every scene, in scene order; stops when `visit` says false.
-  bool VisitActiveNodes(const std::function<bool(SceneNode&)>& visit) const;
+  template <class Visit>
+  bool VisitActiveNodes(Visit&& visit) const;
   void RunFirstFrames();
   void RunFixedSteps();
-  void ForEachBehaviour(void (Behaviour::*hook)(), const char* name);
+  /// Behaviours that may have a frame hook of their own, in registration order; those found to
+  /// have none leave (holes until Compact).
+  struct FrameHookList {
+    std::vector<Behaviour*> members;
+    std::size_t holes = 0;
+  };
+  void ForEachBehaviour(FrameHook hook);
   void RunHooks(FramePhase phase);
   void ProcessDestructions();
   void RunDestructionHooks(Object& obj);
@@ -202,10 +212,13 @@ class World {
   Scene* activeScene_ = nullptr;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<Behaviour*> behaviours_;
+  FrameHookList frameHooks_[3];
   std::vector<Ref<Behaviour>> pendingFirstFrame_;
   std::vector<Ref<Component>> pendingCreate_;
   std::vector<PendingDestroy> destroyQueue_;
-  std::vector<std::vector<std::function<void()>>> hooks_;
+  mutable std::vector<SceneNode*> visitStack_;  // reused by VisitActiveNodes (not reentrant)
+  // Each hook has its own allocation, so a hook that adds hooks does not move the one running.
+  std::vector<std::vector<std::unique_ptr<std::function<void()>>>> hooks_;
   std::size_t liveObjects_ = 0;
   std::size_t holes_ = 0;
   int hookDepth_ = 0;  // > 0 while hooks or destruction hooks run

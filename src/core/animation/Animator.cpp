@@ -134,7 +134,8 @@ void Animator::RunIK() {
   for (auto& c : Node().Components())
     if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b != this) listeners.emplace_back(b);
   for (auto& r : listeners)
-    if (Behaviour* b = r.Get(); b && b->IsActiveAndEnabled()) b->OnAnimatorIK(0);
+    if (Behaviour* b = r.Get(); b && b->IsActiveAndEnabled() && !b->IsMarkedForDestruction())
+      GetWorld().RunHook(*b, "OnAnimatorIK", [b] { b->OnAnimatorIK(0); });
   if (!IsActiveAndEnabled()) return;
   SolveHand(Goal(AvatarIKGoal::RightHand), rig.rightUpperArm.Get(), rig.rightLowerArm.Get(),
             rig.rightHand.Get());

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "core/SceneNode.h"
 #include "core/World.h"
@@ -59,10 +58,59 @@ struct PhysicsBody {
   btVector3 delta{0, 0, 0};  // motion of this step (kinematic colliders)
   float thickness = 0;       // smallest width of the shape (0 for triangle meshes)
   bool moved = false;
+  bool changed = false;  // moved, rebuilt or rescaled in this step (non-dynamic bodies)
   btTransform previous;
 };
 
 namespace {
+/// Set of pair keys (never 0) that keeps its storage from step to step: open addressing over a
+/// power-of-two table, so a step's inserts allocate nothing once it has grown.
+class PairSet {
+ public:
+  /// True when `key` was not in the set yet.
+  bool Insert(std::uint64_t key) {
+    if (2 * (size_ + 1) > slots_.size()) Grow();
+    std::size_t i = Slot(key);
+    while (slots_[i] != 0) {
+      if (slots_[i] == key) return false;
+      i = (i + 1) & (slots_.size() - 1);
+    }
+    slots_[i] = key;
+    ++size_;
+    return true;
+  }
+  bool Contains(std::uint64_t key) const {
+    if (size_ == 0) return false;
+    for (std::size_t i = Slot(key); slots_[i] != 0; i = (i + 1) & (slots_.size() - 1))
+      if (slots_[i] == key) return true;
+    return false;
+  }
+  void Clear() {
+    if (size_ == 0) return;
+    std::fill(slots_.begin(), slots_.end(), 0);
+    size_ = 0;
+  }
+  std::size_t Size() const { return size_; }
+  void Swap(PairSet& o) {
+    slots_.swap(o.slots_);
+    std::swap(size_, o.size_);
+  }
+
+ private:
+  std::size_t Slot(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
+  }
+  void Grow() {
+    std::vector<std::uint64_t> old(std::max<std::size_t>(64, 2 * slots_.size()), 0);
+    old.swap(slots_);
+    size_ = 0;
+    for (std::uint64_t k : old)
+      if (k != 0) Insert(k);
+  }
+  std::vector<std::uint64_t> slots_;
+  std::size_t size_ = 0;
+};
+
 /// Narrow phase that skips pairs of non-dynamic colliders whose placement relative to each
 /// other has not changed since their contacts were last computed (a roller and the items it
 /// carries, items lying side by side): their manifold still holds.
@@ -93,7 +141,7 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::vector<std::unique_ptr<PhysicsBody>> bodies;
   std::uint32_t nextSerial = 1;
-  std::unordered_set<std::uint64_t> touching;  // pairs touching after the previous step
+  PairSet touching;  // pairs touching after the previous step
 
   struct Contact {
     PhysicsBody* a;
@@ -102,7 +150,8 @@ struct PhysicsWorld::Impl {
     Vec3 normalOnB;
   };
   std::vector<Contact> contacts;                 // reused between steps
-  std::unordered_set<std::uint64_t> current;     // reused between steps
+  PairSet current;                               // reused between steps
+  std::vector<PhysicsBody*> moved;               // reused between steps
 };
 
 namespace {
@@ -302,6 +351,28 @@ float DepthAlong(const btCollisionShape& shape, const btTransform& t, const btVe
 }
 }  // namespace
 
+namespace {
+/// Whether a contact of this collider (trigger or solid) can reach anyone: a listener of its
+/// enter event or a behaviour of its node that may have the hook (disabled ones too: they may
+/// be enabled while the contact lasts).
+bool MayHandleContact(const PhysicsBody& body, bool trigger) {
+  const Collider& c = *body.collider;
+  if ((trigger ? c.onTriggerEnter.ListenerCount() : c.onCollisionEnter.ListenerCount()) > 0) return true;
+  for (const auto& comp : c.Node().Components())
+    if (const auto* beh = dynamic_cast<const Behaviour*>(comp.get()))
+      if (trigger ? beh->MayHandleTriggers() : beh->MayHandleCollisions()) return true;
+  return false;
+}
+
+/// Drops a pair's contact computation (and its contact points) until it is needed again.
+void ForgetContacts(btBroadphasePair& pair, btCollisionDispatcher& d) {
+  if (!pair.m_algorithm) return;
+  pair.m_algorithm->~btCollisionAlgorithm();
+  d.freeCollisionAlgorithm(pair.m_algorithm);
+  pair.m_algorithm = nullptr;
+}
+}  // namespace
+
 void CachingDispatcher::Near(btBroadphasePair& pair, btCollisionDispatcher& d,
                              const btDispatcherInfo& info) {
   auto& self = static_cast<CachingDispatcher&>(d);
@@ -309,8 +380,18 @@ void CachingDispatcher::Near(btBroadphasePair& pair, btCollisionDispatcher& d,
   auto* ob = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   auto* a = static_cast<PhysicsBody*>(oa->getUserPointer());
   auto* b = static_cast<PhysicsBody*>(ob->getUserPointer());
+  if (!oa->isActive() && !ob->isActive()) return;  // both asleep: their contacts stand
   // Colliders of one node are one object: they never touch each other.
   if (a && b && &a->collider->Node() == &b->collider->Node()) return;
+  // Two colliders that push nothing (neither is a dynamic body), whose contact no behaviour
+  // or listener of either side may handle, need no contacts at all: a roller on the ground.
+  if (a && b && !a->dynamic && !b->dynamic) {
+    const bool trigger = a->trigger || b->trigger;
+    if (!MayHandleContact(*a, trigger) && !MayHandleContact(*b, trigger)) {
+      ForgetContacts(pair, d);
+      return;
+    }
+  }
   if (!a || !b || a->dynamic || b->dynamic || !pair.m_algorithm) {
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
     return;
@@ -546,13 +627,15 @@ void PhysicsWorld::Step(float dt) {
   Impl& I = *impl_;
   stats_ = {};
   // 1. Nodes to engine.
-  std::vector<PhysicsBody*> moved;
+  std::vector<PhysicsBody*>& moved = I.moved;
+  moved.clear();
   for (auto& up : I.bodies) {
     PhysicsBody& b = *up;
     Collider& c = *b.collider;
     SceneNode& node = c.Node();
     const Vec3 scale = node.LossyScale();
     b.moved = false;
+    b.changed = false;
     b.delta = btVector3(0, 0, 0);
     const std::uint64_t rev = c.ShapeRevision();
     RigidBody* rb = b.rb.Get();
@@ -569,8 +652,10 @@ void PhysicsWorld::Step(float dt) {
       minThickness_ = std::min(minThickness_, b.thickness);
       ++b.generation;  // cached contacts of the old size no longer hold
       b.nodePos = Vec3(NAN);  // place it again below
+      b.changed = true;
     } else if (rebuild || b.scale != scale) {
       Rebuild(b, scale);
+      b.changed = true;
       continue;
     }
     if (!b.object) continue;
@@ -588,12 +673,26 @@ void PhysicsWorld::Step(float dt) {
     }
     b.previous = b.object->getWorldTransform();
     b.delta = t.getOrigin() - b.previous.getOrigin();
-    b.moved = true;
+    b.moved = b.changed = true;
     b.object->setWorldTransform(t);
     I.world.updateSingleAabb(b.object.get());
     moved.push_back(&b);
   }
   stats_.bodies = I.bodies.size();
+  // A collider that stayed where it was sleeps through the step: the engine neither refreshes
+  // its box nor tests it against other sleepers (their contacts stand as last computed), and it
+  // does not keep the dynamic bodies resting on it awake. Moving ones (and new shapes) wake.
+  for (auto& up : I.bodies) {
+    PhysicsBody& b = *up;
+    if (b.dynamic || !b.object) continue;
+    const int state = b.changed ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
+    if (b.object->getActivationState() == state) continue;
+    b.object->forceActivationState(state);
+    if (!b.changed && b.rigid) {  // what the engine would measure for a kinematic body at rest
+      b.rigid->setLinearVelocity(btVector3(0, 0, 0));
+      b.rigid->setAngularVelocity(btVector3(0, 0, 0));
+    }
+  }
 
   // 2. Simulation and contacts at the new poses.
   ++I.dispatcher.step;
@@ -601,7 +700,7 @@ void PhysicsWorld::Step(float dt) {
   I.dispatcher.Prune();
 
   I.contacts.clear();
-  I.current.clear();
+  I.current.Clear();
   const int manifolds = I.dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = I.dispatcher.getManifoldByIndexInternal(i);
@@ -612,7 +711,7 @@ void PhysicsWorld::Step(float dt) {
       auto* a = static_cast<PhysicsBody*>(m->getBody0()->getUserPointer());
       auto* b = static_cast<PhysicsBody*>(m->getBody1()->getUserPointer());
       if (!a || !b) break;
-      if (I.current.insert(PairKey(a->serial, b->serial)).second)
+      if (I.current.Insert(PairKey(a->serial, b->serial)))
         I.contacts.push_back({a, b, FromBt(p.getPositionWorldOnB()), FromBt(p.m_normalWorldOnB)});
       break;
     }
@@ -639,7 +738,7 @@ void PhysicsWorld::Step(float dt) {
                      [](const auto& x, const auto& y) { return x.fraction < y.fraction; });
     for (auto& h : hits.hits) {
       if (!h.body) continue;
-      if (I.current.insert(PairKey(b->serial, h.body->serial)).second)
+      if (I.current.Insert(PairKey(b->serial, h.body->serial)))
         I.contacts.push_back({b, h.body, h.point, h.normal});
     }
   }
@@ -667,12 +766,12 @@ void PhysicsWorld::Step(float dt) {
   std::vector<Began> began;
   for (auto& c : I.contacts) {
     const std::uint64_t key = PairKey(c.a->serial, c.b->serial);
-    if (I.touching.count(key)) continue;
+    if (I.touching.Contains(key)) continue;
     began.push_back({Ref<Collider>(c.a->collider), Ref<Collider>(c.b->collider), c.a->rb, c.b->rb,
                      c.point, c.normalOnB, VelocityOf(*c.a), VelocityOf(*c.b)});
   }
-  std::swap(I.touching, I.current);
-  stats_.touchingPairs = I.touching.size();
+  I.touching.Swap(I.current);
+  stats_.touchingPairs = I.touching.Size();
 
   auto behavioursOf = [](SceneNode& n) {
     std::vector<Ref<Behaviour>> out;
@@ -680,25 +779,31 @@ void PhysicsWorld::Step(float dt) {
       if (auto* beh = dynamic_cast<Behaviour*>(comp.get())) out.emplace_back(beh);
     return out;
   };
+  // Every hook and listener runs under the world's guard (a throw is logged and ends only that
+  // call; frees wait for the end of the frame); a behaviour or collider that is disabled or
+  // marked for destruction hears nothing.
+  auto hears = [](const Behaviour* h) { return h && h->IsActiveAndEnabled() && !h->IsMarkedForDestruction(); };
   for (auto& e : began) {
     Collider* a = e.a.Get();
     Collider* b = e.b.Get();
     if (!a || !b) continue;
     const bool trigger = a->IsTrigger() || b->IsTrigger();
     for (int side = 0; side < 2; ++side) {
-      Collider* self = (side == 0 ? e.a : e.b).Get();
-      Collider* other = (side == 0 ? e.b : e.a).Get();
+      const Ref<Collider>& selfRef = side == 0 ? e.a : e.b;
+      const Ref<Collider>& otherRef = side == 0 ? e.b : e.a;
+      Collider* self = selfRef.Get();
+      Collider* other = otherRef.Get();
       if (!self || !other) break;
-      const Ref<Collider> otherRef(other);
       if (trigger) {
         for (auto& beh : behavioursOf(self->Node())) {
           if (!otherRef) break;
-          if (Behaviour* h = beh.Get(); h && h->IsActiveAndEnabled()) {
-            h->OnTriggerEnter(*other);
+          if (Behaviour* h = beh.Get(); hears(h)) {
+            world_.RunHook(*h, "OnTriggerEnter", [h, other] { h->OnTriggerEnter(*other); });
             ++stats_.events;
           }
         }
-        if (Collider* s = (side == 0 ? e.a : e.b).Get(); s && otherRef) s->onTriggerEnter.Invoke(*other);
+        if (Collider* s = selfRef.Get(); hears(s) && otherRef)
+          world_.RunHook(*s, "onTriggerEnter", [s, other] { s->onTriggerEnter.Invoke(*other); });
       } else {
         Collision col;
         col.collider = other;
@@ -710,12 +815,13 @@ void PhysicsWorld::Step(float dt) {
         col.relativeVelocity = side == 0 ? e.velB - e.velA : e.velA - e.velB;
         for (auto& beh : behavioursOf(self->Node())) {
           if (!otherRef) break;
-          if (Behaviour* h = beh.Get(); h && h->IsActiveAndEnabled()) {
-            h->OnCollisionEnter(col);
+          if (Behaviour* h = beh.Get(); hears(h)) {
+            world_.RunHook(*h, "OnCollisionEnter", [h, &col] { h->OnCollisionEnter(col); });
             ++stats_.events;
           }
         }
-        if (Collider* s = (side == 0 ? e.a : e.b).Get(); s && otherRef) s->onCollisionEnter.Invoke(col);
+        if (Collider* s = selfRef.Get(); hears(s) && otherRef)
+          world_.RunHook(*s, "onCollisionEnter", [s, &col] { s->onCollisionEnter.Invoke(col); });
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Math.h"
 #include "core/SceneNode.h"
 #include "core/World.h"
 #include "game/flow/LevelController.h"
@@ -9,9 +10,9 @@
 
 void CoinFlight::CountCoin() {
   StoredValue<int>& coins = SLS::Data().Game.Coins;
-  coins.SetValue(coins.Value() + 1);
+  coins.SetValue(math::SaturatingAdd(coins.Value(), 1));
   if (LevelController* level = LevelController::Instance.Get())
-    level->SetCoinsAmount(level->CoinsAmount() + 1);
+    level->SetCoinsAmount(math::SaturatingAdd(level->CoinsAmount(), 1));
 }
 
 void CoinFlight::OnCreated() { StartRoutine(CoinTransferRoutine()); }

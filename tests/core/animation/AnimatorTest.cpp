@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "game/GameTypes.h"
@@ -36,6 +38,20 @@ class HandGoals : public Behaviour {
       }
     }
   }
+};
+
+// Counts its IK calls (into a counter that outlives it) and throws when asked.
+class IKCounter : public Behaviour {
+ public:
+  IKCounter(int* calls, bool fail) : calls_(calls), fail_(fail) {}
+  void OnAnimatorIK(int) override {
+    ++*calls_;
+    if (fail_) throw std::runtime_error("ik boom");
+  }
+
+ private:
+  int* calls_;
+  bool fail_;
 };
 
 // Reads the hands where later behaviours of the frame see them.
@@ -263,3 +279,21 @@ TEST_F(ClipPlayerTest, BrokenClipDataFailsTheLoadWithOneLine) {
   }
 }
 }  // namespace
+
+TEST_F(AnimatorTest, AThrowingIKHookIsContainedAndADyingBehaviourGetsNoIK) {
+  SceneNode& ch = Character();
+  int thrown = 0, after = 0;
+  ch.AddComponent<IKCounter>(&thrown, true);
+  IKCounter& dying = ch.AddComponent<IKCounter>(&after, false);
+  Frame();
+  EXPECT_EQ(thrown, 1);
+  EXPECT_EQ(after, 1);  // the next behaviour still had its IK pass
+  const auto& entries = world->GetServices().Log().Entries();
+  EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                          [](const auto& e) { return e.message.find("OnAnimatorIK threw: ik boom") != std::string::npos; }),
+            1);
+  world->Destroy(dying);  // marked now, freed at the end of the next frame
+  Frame();
+  EXPECT_EQ(thrown, 2);
+  EXPECT_EQ(after, 1);
+}

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/physics/BoxCollider.h"
 #include "core/physics/PhysicsWorld.h"
 #include "core/physics/RigidBody.h"
 #include "core/physics/SphereCollider.h"
+#include "core/services/Services.h"
 #include "support/ContactLogger.h"
 #include "support/WorldFixture.h"
 
@@ -22,6 +24,20 @@ class ContactEventsTest : public WorldFixture {
     return n;
   }
   long Count(const std::string& line) const { return std::count(log.begin(), log.end(), line); }
+  long Logged(const std::string& text) const {
+    const auto& entries = world->GetServices().Log().Entries();
+    return std::count_if(entries.begin(), entries.end(),
+                         [&](const auto& e) { return e.message.find(text) != std::string::npos; });
+  }
+};
+
+class ThrowsOnContact : public Behaviour {
+ public:
+  int calls = 0;
+  void OnTriggerEnter(Collider&) override {
+    ++calls;
+    throw std::runtime_error("boom");
+  }
 };
 }  // namespace
 
@@ -63,6 +79,26 @@ TEST_F(ContactEventsTest, SolidContactsBeginOnceAndCarryTheOtherBody) {
   EXPECT_EQ(seen.rigidbody, nullptr);
   EXPECT_GT(seen.normal.y, 0.9f);  // from the ground toward the crate
   EXPECT_NEAR(crate.Position().y, 0.5f, 0.05f);  // came to rest on the ground
+}
+
+TEST_F(ContactEventsTest, AThrowingContactHookIsContainedAndADyingBehaviourHearsNothing) {
+  world->GetServices().Log().SetEcho(false);
+  SceneNode& mover = Box("mover", {0, 0, -3}, {1, 1, 1}, false);
+  SceneNode& gate = Box("gate", {0, 0, 0}, {2, 2, 0.5f}, true);
+  auto& thrower = gate.AddComponent<ThrowsOnContact>();
+  std::vector<std::string> afterThrow, dying;
+  gate.AddComponent<ContactLogger>(&afterThrow);  // after the thrower on the same node
+  mover.AddComponent<ContactLogger>(&dying);
+  Frame();
+  world->Destroy(*mover.GetComponents<ContactLogger>().back());  // marked now, freed after the next frame
+  mover.SetPosition({0, 0, 0});
+  Frame(3);
+  EXPECT_EQ(thrower.calls, 1);
+  EXPECT_EQ(Logged("OnTriggerEnter threw: boom"), 1);
+  EXPECT_EQ(Logged("frame phase hook threw"), 0);
+  EXPECT_EQ(afterThrow, std::vector<std::string>{"gate trigger mover"});
+  EXPECT_EQ(Count("mover trigger gate"), 1);  // the other side heard it too
+  EXPECT_TRUE(dying.empty());
 }
 
 TEST_F(ContactEventsTest, DisabledBehavioursAndInactiveNodesHearNothing) {
