@@ -152,6 +152,20 @@ struct PhysicsWorld::Impl {
   std::vector<Contact> contacts;                 // reused between steps
   PairSet current;                               // reused between steps
   std::vector<PhysicsBody*> moved;               // reused between steps
+
+  /// Wakes the sleeping dynamic bodies that share a contact manifold with `o`: one resting on a
+  /// collider that starts to move, is rebuilt or goes must not stay asleep in the air.
+  void WakePartners(const btCollisionObject* o) {
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+      const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      const btCollisionObject* other = m->getBody0() == o   ? m->getBody1()
+                                       : m->getBody1() == o ? m->getBody0()
+                                                            : nullptr;
+      if (other && !other->isStaticOrKinematicObject() && !other->isActive())
+        const_cast<btCollisionObject*>(other)->activate(true);
+    }
+  }
 };
 
 namespace {
@@ -475,7 +489,10 @@ void PhysicsWorld::Attach(Collider& c) {
 void PhysicsWorld::Detach(Collider& c) {
   PhysicsBody* b = c.body_;
   if (!b) return;
-  if (b->object) impl_->world.removeCollisionObject(b->object.get());
+  if (b->object) {
+    impl_->WakePartners(b->object.get());
+    impl_->world.removeCollisionObject(b->object.get());
+  }
   const std::size_t i = b->index;
   auto& list = impl_->bodies;
   if (i + 1 != list.size()) {
@@ -540,7 +557,10 @@ void PhysicsWorld::Rebuild(PhysicsBody& b, const Vec3& scale) {
   const Vec3 gravity = gravity_;
   Collider& c = *b.collider;
   SceneNode& node = c.Node();
-  if (b.object) impl.world.removeCollisionObject(b.object.get());
+  if (b.object) {
+    impl.WakePartners(b.object.get());
+    impl.world.removeCollisionObject(b.object.get());
+  }
   b.object.reset();
   b.rigid = nullptr;
   b.shape.reset();
@@ -688,6 +708,7 @@ void PhysicsWorld::Step(float dt) {
     const int state = b.changed ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
     if (b.object->getActivationState() == state) continue;
     b.object->forceActivationState(state);
+    if (b.changed) I.WakePartners(b.object.get());
     if (!b.changed && b.rigid) {  // what the engine would measure for a kinematic body at rest
       b.rigid->setLinearVelocity(btVector3(0, 0, 0));
       b.rigid->setAngularVelocity(btVector3(0, 0, 0));

@@ -49,6 +49,31 @@ TEST_F(RigidBodyTest, RemovingTheBodyLeavesAColliderThatFollowsItsNode) {
   EXPECT_NEAR(hit.point.y, 20.5f, 1e-3f);
 }
 
+TEST_F(RigidBodyTest, ABodyAsleepOnAColliderFallsWhenItGoesOrMovesAway) {
+  struct Case {
+    const char* name;
+    void (*act)(World&, SceneNode&);
+  };
+  const Case cases[] = {
+      {"destroyed", [](World& w, SceneNode& shelf) { w.Destroy(shelf); }},
+      {"disabled", [](World&, SceneNode& shelf) { shelf.GetComponent<BoxCollider>()->SetEnabled(false); }},
+      {"moved far", [](World&, SceneNode& shelf) { shelf.SetPosition({0, -50, 30}); }},
+      {"made a trigger", [](World&, SceneNode& shelf) { shelf.GetComponent<BoxCollider>()->SetTrigger(true); }},
+  };
+  for (const Case& c : cases) {
+    world = std::make_unique<World>();
+    SceneNode& shelf = Node("shelf");
+    shelf.SetPosition({0, -0.5f, 0});
+    shelf.AddComponent<BoxCollider>().SetSize({4, 1, 4});
+    SceneNode& crate = Crate({0, 0.6f, 0});
+    RunFor(4.0f);  // settles and falls asleep
+    EXPECT_NEAR(crate.Position().y, 0.5f, 0.05f) << c.name;
+    c.act(*world, shelf);
+    RunFor(1.0f);
+    EXPECT_LT(crate.Position().y, -1.0f) << c.name;
+  }
+}
+
 TEST_F(RigidBodyTest, CharacterMoverStopsAtSolidsAndPassesTriggers) {
   SceneNode& wall = Node("wall");
   wall.SetPosition({0, 1, 5});
