@@ -70,10 +70,10 @@ after(async () => {
 
 // ---- helpers ----
 // A page in a browser context of its own: its own IndexedDB, so every test starts unplayed.
-async function openGame(query = '', context = null) {
+async function openGame(query = '', context = null, viewport = phone) {
   const ctx = context || await browser.createBrowserContext();
   const page = await ctx.newPage();
-  await page.setViewport(phone);
+  await page.setViewport(viewport);
   const log = [];
   page.on('console', (m) => log.push(m.text()));
   page.on('pageerror', (e) => log.push('pageerror: ' + e.message));
@@ -81,12 +81,16 @@ async function openGame(query = '', context = null) {
   return { ctx, page, log };
 }
 
+// Polled from here: one waitForFunction call is a single protocol request, which the browser
+// connection's protocol timeout would cut short on a long wait.
 async function waitFor(page, fn, arg, what, timeout = 60000) {
-  try {
-    await page.waitForFunction(fn, { timeout, polling: 50 }, arg);
-  } catch (e) {
-    const state = await page.evaluate(() => JSON.stringify(window.rollrun)).catch(() => '?');
-    throw new Error(`${what}: not within ${timeout} ms (page state ${state})`);
+  const until = Date.now() + timeout;
+  while (!(await page.evaluate(fn, arg).catch(() => false))) {
+    if (Date.now() > until) {
+      const s = await page.evaluate(() => JSON.stringify({ ...window.rollrun, frameMs: undefined })).catch(() => '?');
+      throw new Error(`${what}: not within ${timeout} ms (page state ${s})`);
+    }
+    await new Promise((r) => setTimeout(r, 50));
   }
 }
 
@@ -149,8 +153,8 @@ async function analyse(page, png, colour) {
   }, Buffer.from(png).toString('base64'), colour);
 }
 
-function nativeReplay(replay, prefs) {
-  const r = spawnSync(native, ['--headless', '--replay', replay, '--report', '--levels', '1', '--prefs', prefs],
+function nativeReplay(replay, levels, prefs) {
+  const r = spawnSync(native, ['--headless', '--replay', replay, '--report', '--levels', String(levels), '--prefs', prefs],
     { encoding: 'utf8', timeout: 120000 });
   assert.equal(r.status, 0, `native replay failed: ${r.stderr}`);
   return r.stdout.trim().split('\n').filter(Boolean);
@@ -159,7 +163,7 @@ function nativeReplay(replay, prefs) {
 // The report line without its wall-clock figures, which differ between any two runs.
 function comparable(line) {
   const j = JSON.parse(line);
-  for (const k of Object.keys(j)) if (/wall|ms|seconds|time/i.test(k)) delete j[k];
+  for (const k of Object.keys(j)) if (/wall|Ms$|seconds|time/i.test(k)) delete j[k];
   return JSON.stringify(j);
 }
 
@@ -200,18 +204,35 @@ test('a tap starts the level', async () => {
   await ctx.close();
 });
 
-test('a recorded replay plays a level to the same report line as the native headless run', async (t) => {
+// Three levels: the third has a blade that cuts the roller's body, so the cut (inline in this
+// build) and the cut mesh's drawing run in the browser too.
+// One native recording of the bot over three levels (the third has a blade that cuts the
+// roller's body) and the native headless replay's report lines, shared by the two replay tests.
+const recordedLevels = 3;
+let recording = null;
+function recorded() {
+  if (recording) return recording;
   const replay = path.join(work, 'level.replay');
-  const rec = spawnSync(native, ['--headless', '--autoplay', '--levels', '1', '--record', replay,
+  const rec = spawnSync(native, ['--headless', '--autoplay', '--levels', String(recordedLevels), '--record', replay,
     '--prefs', path.join(work, 'record.db')], { encoding: 'utf8', timeout: 120000 });
   assert.equal(rec.status, 0, `recording failed: ${rec.stderr}`);
-  const expected = nativeReplay(replay, path.join(work, 'replay.db'));
-  assert.equal(expected.length, 1, `native report: ${expected}`);
+  const expected = nativeReplay(replay, recordedLevels, path.join(work, 'replay.db'));
+  assert.equal(expected.length, recordedLevels, `native report: ${expected}`);
+  assert.ok(expected.some((l) => JSON.parse(l).cuts > 0), `no cut in the recorded levels: ${expected}`);
+  recording = { replay, expected };
+  return recording;
+}
 
-  const { ctx, page } = await openGame('?replay=/fixtures/level.replay&arg=--report&arg=--levels&arg=1');
+test('a recorded replay plays a level in the page to the same report line as the native headless run', async () => {
+  const { expected } = recorded();
+  // The recording's screen: the native run's 720 x 1280 pixels. On another shape the anchored
+  // buttons sit elsewhere, and on another size the same finger path swerves by other amounts
+  // (the swerve follows the finger's movement in screen pixels).
+  const { ctx, page } = await openGame('?replay=/fixtures/level.replay&arg=--report&arg=--levels&arg=1',
+    null, { ...phone, width: 360, height: 640, deviceScaleFactor: 2 });
   const ended = () => window.rollrun.out.length > 0 || (window.rollrun.state && window.rollrun.state.quit) ||
     window.rollrun.err.some((l) => /stopped/.test(l));
-  await waitFor(page, ended, null, 'report line', 180000);
+  await waitFor(page, ended, null, 'report line', 240000);
   const { out, err, seconds } = await page.evaluate(() => ({ out: window.rollrun.out, err: window.rollrun.err,
     seconds: (performance.now() - window.rollrun.firstFrameMs) / 1000 }));
   assert.equal(out.length, 1, `the page's report: ${JSON.stringify({ out, err })}`);
@@ -224,6 +245,18 @@ test('a recorded replay plays a level to the same report line as the native head
     figures.frameMsP99 = +ms[Math.min(ms.length - 1, Math.floor(ms.length * 0.99))].toFixed(2);
   }
   await ctx.close();
+});
+
+// The same .js/.wasm under node, headless: every recorded level, the cut included (inline in this
+// single-threaded build), ends as natively. The page plays only the first: the others would take
+// minutes of software-rendered frames.
+test('the WebAssembly program replays every recorded level, a cut included, as the native program does', () => {
+  const { replay, expected } = recorded();
+  const r = spawnSync('node', ['--no-experimental-fetch', 'rollrun.js', '--headless', '--replay', `/host${replay}`,
+    '--report', '--levels', String(recordedLevels)], { cwd: site, encoding: 'utf8', timeout: 120000 });
+  assert.equal(r.status, 0, `node run failed: ${r.stderr}`);
+  const lines = r.stdout.trim().split('\n').filter(Boolean);
+  assert.deepEqual(lines.map(comparable), expected.map(comparable));
 });
 
 test('the stored level and coins survive a reload', async () => {
