@@ -259,6 +259,24 @@ test('the WebAssembly program replays every recorded level, a cut included, as t
   assert.deepEqual(lines.map(comparable), expected.map(comparable));
 });
 
+test('going to the background pauses the game and writes the preferences out; coming back resumes', async () => {
+  const { ctx, page } = await openGame();
+  await waitFor(page, () => window.rollrun.state && window.rollrun.state.levelLoaded, null, 'level loaded');
+  await page.touchscreen.tap(phone.width / 2, phone.height * 0.6);
+  await waitFor(page, () => window.rollrun.state.starts > 0, null, 'level start after the tap', 5000);
+  const synced = await page.evaluate(() => window.Module.rollrunPrefs.synced);
+  const other = await ctx.newPage();  // another tab in front hides the game's
+  await other.bringToFront();
+  await waitFor(page, () => window.rollrun.state.paused, null, 'pause on going to the background', 5000);
+  await waitFor(page, (n) => window.Module.rollrunPrefs.synced > n, synced, 'preferences written out on hiding', 10000);
+  await other.close();
+  await page.bringToFront();
+  await waitFor(page, () => !window.rollrun.state.paused, null, 'resume on coming back', 5000);
+  const frame = (await state(page)).frame;
+  await waitFor(page, (f) => window.rollrun.state.frame > f + 10, frame, 'frames after coming back', 10000);
+  await ctx.close();
+});
+
 test('the stored level and coins survive a reload', async () => {
   const ctx = await browser.createBrowserContext();
   // A bot's run keeps the stored progress only when it is given the page's preference file.

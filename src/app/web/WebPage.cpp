@@ -95,6 +95,7 @@ bool WebPage::Frame() {
 
 void WebPage::SetHidden(bool hidden) {
   app_.SetPaused(hidden);
+  status_.SetPaused(hidden);
   // Going to the background is the last sure moment to store anything: the browser may drop
   // the page without another event.
   if (hidden) prefs_.SyncNow();

@@ -10,10 +10,10 @@
 
 namespace {
 
-EM_JS(void, PublishState, (double frame, int loads, int starts, int storedLevel, int storedCoins, int quit), {
+EM_JS(void, PublishState, (double frame, int loads, int starts, int storedLevel, int storedCoins, int paused, int quit), {
   if (!window.rollrun) return;
   window.rollrun.state = { frame: frame, levelLoaded: loads > 0, loads: loads, starts: starts,
-                           storedLevel: storedLevel, storedCoins: storedCoins, quit: !!quit };
+                           storedLevel: storedLevel, storedCoins: storedCoins, paused: !!paused, quit: !!quit };
 });
 
 }  // namespace
@@ -31,6 +31,11 @@ void WebStatus::AfterFrame(double workMs) {
     if (!r.frameMs) r.frameMs = [];
     if (r.frameMs.length < 100000) r.frameMs.push($0);
   }, workMs);
+  Publish();
+}
+
+void WebStatus::SetPaused(bool paused) {
+  paused_ = paused;
   Publish();
 }
 
@@ -57,5 +62,5 @@ void WebStatus::Publish() {
   const int storedLevel = saves ? SLS::Data().Game.Level.Value() : -1;
   const int storedCoins = saves ? SLS::Data().Game.Coins.Value() : -1;
   PublishState(static_cast<double>(world_.GetTime().FrameCount()), loads_, starts_, storedLevel, storedCoins,
-               quit_ ? 1 : 0);
+               paused_ ? 1 : 0, quit_ ? 1 : 0);
 }

@@ -4,7 +4,7 @@
 class World;
 
 /// Tells the page how the game is doing, in `window.rollrun` (when the page made that object):
-/// `state` = {frame, levelLoaded, loads, starts, storedLevel, storedCoins, quit}, `frameMs` (the
+/// `state` = {frame, levelLoaded, loads, starts, storedLevel, storedCoins, paused, quit}, `frameMs` (the
 /// milliseconds of each drawn frame's work) and `firstFrameMs` (page time of the first drawn
 /// frame). The page's own scripts and its browser tests read it; the game does not depend on it.
 class WebStatus {
@@ -15,6 +15,8 @@ class WebStatus {
 
   /// Call after each drawn frame with the milliseconds its step and drawing took.
   void AfterFrame(double workMs);
+  /// Call when the page goes to the background (true) or comes back.
+  void SetPaused(bool paused);
   /// Call once when the run ends.
   void Quit();
 
@@ -27,6 +29,7 @@ class WebStatus {
   std::uint64_t levelStateId_ = 0;
   int loads_ = 0;
   int starts_ = 0;
+  bool paused_ = false;
   bool quit_ = false;
   std::uint64_t frames_ = 0;
 };
