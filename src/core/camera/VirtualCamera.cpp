@@ -79,9 +79,12 @@ void VirtualCamera::CallExtensions(CameraStage stage, float deltaTime) {
   std::vector<Ref<CameraRigExtension>> extensions;
   for (CameraRigExtension* e : Node().GetComponents<CameraRigExtension>())
     extensions.emplace_back(e);
+  // Each under the world's hook guard: a throwing extension is logged and loses only its own
+  // correction; the rig and the other extensions go on.
   for (auto& ref : extensions)
     if (CameraRigExtension* e = ref.Get(); e && e->IsActiveAndEnabled())
-      e->PostPipelineStageCallback(*this, stage, state_, deltaTime);
+      GetWorld().RunHook(*e, "PostPipelineStageCallback",
+                         [&] { e->PostPipelineStageCallback(*this, stage, state_, deltaTime); });
 }
 
 void VirtualCamera::UpdateRig(SceneNode& driven, float deltaTime) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "core/camera/CameraRigExtension.h"
 #include "core/camera/CameraRigSystem.h"
 #include "core/camera/VirtualCamera.h"
+#include "core/services/DebugLog.h"
+#include "core/services/Services.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -27,6 +30,13 @@ class StageRecorder : public CameraRigExtension {
   void PostPipelineStageCallback(VirtualCamera&, CameraStage stage, CameraState& state, float dt) override {
     log->push_back(std::string(StageName(stage)) + (dt < 0 ? "!" : ""));
     if (stage == CameraStage::Finalize) state.PositionCorrection = Vec3(0, 0.5f, 0);
+  }
+};
+
+class ThrowingExtension : public CameraRigExtension {
+ public:
+  void PostPipelineStageCallback(VirtualCamera&, CameraStage stage, CameraState&, float) override {
+    if (stage == CameraStage::Aim) throw std::runtime_error("broken lens");
   }
 };
 }  // namespace
@@ -83,6 +93,21 @@ TEST_F(VirtualCameraTest, ExtensionsRunAfterEachStageAndTheirCorrectionsApply) {
   Frame();
   EXPECT_EQ(stages.size(), 8u);
   EXPECT_EQ(camNode.Position(), Vec3(0, 4, -8));
+}
+
+TEST_F(VirtualCameraTest, AThrowingExtensionIsLoggedAndTheRigAndTheOtherExtensionsGoOn) {
+  auto& rig = MakeRig("Rig");
+  rig.Node().AddComponent<ThrowingExtension>();
+  auto& rec = rig.Node().AddComponent<StageRecorder>();
+  std::vector<std::string> stages;
+  rec.log = &stages;
+  Frame();
+  EXPECT_EQ(stages, (std::vector<std::string>{"body!", "aim!", "noise!", "final!"}));
+  EXPECT_EQ(camNode.Position(), Vec3(0, 4.5f, -8)) << "the rig still drives the camera";
+  int errors = 0;
+  for (const auto& e : world->GetServices().Log().Entries())
+    if (e.level == LogLevel::Error && e.message.find("broken lens") != std::string::npos) ++errors;
+  EXPECT_EQ(errors, 1);
 }
 
 TEST_F(VirtualCameraTest, HighestPriorityLiveRigDrivesTheBrainOrElseTheMainCamera) {
