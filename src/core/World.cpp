@@ -257,6 +257,19 @@ std::vector<SceneNode*> World::FindAllWithTag(std::string_view tag) const {
   return out;
 }
 
+std::vector<std::vector<SceneNode*>> World::FindAllWithTags(std::initializer_list<std::string_view> tags) const {
+  std::vector<std::vector<SceneNode*>> out(tags.size());
+  VisitActiveNodes([&](SceneNode& n) {
+    std::size_t i = 0;
+    for (std::string_view t : tags) {
+      if (n.CompareTag(t)) out[i].push_back(&n);
+      ++i;
+    }
+    return true;
+  });
+  return out;
+}
+
 void World::AddPhaseHook(FramePhase phase, std::function<void()> fn) {
   hooks_[static_cast<std::size_t>(phase)].push_back(std::make_unique<std::function<void()>>(std::move(fn)));
 }

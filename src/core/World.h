@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -117,6 +118,9 @@ class World {
   /// First active node with this tag, in scene order; nullptr when none.
   SceneNode* FindWithTag(std::string_view tag) const;
   std::vector<SceneNode*> FindAllWithTag(std::string_view tag) const;
+  /// `FindAllWithTag` for several tags in one walk of the scenes: entry i lists the nodes of
+  /// `tags[i]`, in the same order.
+  std::vector<std::vector<SceneNode*>> FindAllWithTags(std::initializer_list<std::string_view> tags) const;
 
   /// Registers a system callback for a frame phase; called in registration order. One that
   /// throws is logged to the debug log and the frame goes on.

@@ -1,9 +1,11 @@
 #include "core/physics/PhysicsWorld.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "core/SceneNode.h"
@@ -59,6 +61,11 @@ struct PhysicsBody {
   float thickness = 0;       // smallest width of the shape (0 for triangle meshes)
   bool moved = false;
   bool changed = false;  // moved, rebuilt or rescaled in this step (non-dynamic bodies)
+  // Whether anyone may hear this collider's trigger / collision enters, as of `hearStep`
+  // (no game code runs during the engine's step, so one answer serves the whole step).
+  std::uint64_t hearStep = 0;
+  bool mayHearTriggers = false;
+  bool mayHearCollisions = false;
   btTransform previous;
 };
 
@@ -369,13 +376,19 @@ namespace {
 /// Whether a contact of this collider (trigger or solid) can reach anyone: a listener of its
 /// enter event or a behaviour of its node that may have the hook (disabled ones too: they may
 /// be enabled while the contact lasts).
-bool MayHandleContact(const PhysicsBody& body, bool trigger) {
-  const Collider& c = *body.collider;
-  if ((trigger ? c.onTriggerEnter.ListenerCount() : c.onCollisionEnter.ListenerCount()) > 0) return true;
-  for (const auto& comp : c.Node().Components())
-    if (const auto* beh = dynamic_cast<const Behaviour*>(comp.get()))
-      if (trigger ? beh->MayHandleTriggers() : beh->MayHandleCollisions()) return true;
-  return false;
+bool MayHandleContact(PhysicsBody& body, bool trigger, std::uint64_t step) {
+  if (body.hearStep != step) {
+    const Collider& c = *body.collider;
+    body.hearStep = step;
+    body.mayHearTriggers = c.onTriggerEnter.ListenerCount() > 0;
+    body.mayHearCollisions = c.onCollisionEnter.ListenerCount() > 0;
+    for (const auto& comp : c.Node().Components())
+      if (const auto* beh = dynamic_cast<const Behaviour*>(comp.get())) {
+        body.mayHearTriggers = body.mayHearTriggers || beh->MayHandleTriggers();
+        body.mayHearCollisions = body.mayHearCollisions || beh->MayHandleCollisions();
+      }
+  }
+  return trigger ? body.mayHearTriggers : body.mayHearCollisions;
 }
 
 /// Drops a pair's contact computation (and its contact points) until it is needed again.
@@ -384,6 +397,59 @@ void ForgetContacts(btBroadphasePair& pair, btCollisionDispatcher& d) {
   pair.m_algorithm->~btCollisionAlgorithm();
   d.freeCollisionAlgorithm(pair.m_algorithm);
   pair.m_algorithm = nullptr;
+}
+
+/// Contacts of a pair with a trigger that pushes nothing: only whether the two shapes overlap
+/// matters (no contact points to refine, no penetration depth), so one distance query between
+/// the shapes' cores answers it. The manifold holds one point while they overlap, none otherwise,
+/// which is all the contact collection after the step reads of a trigger pair.
+struct OverlapAlgorithm : btCollisionAlgorithm {
+  OverlapAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObject* a,
+                   const btCollisionObject* b)
+      : btCollisionAlgorithm(ci), manifold(m_dispatcher->getNewManifold(a, b)) {}
+  ~OverlapAlgorithm() override { m_dispatcher->releaseManifold(manifold); }
+  void processCollision(const btCollisionObjectWrapper*, const btCollisionObjectWrapper*,
+                        const btDispatcherInfo&, btManifoldResult*) override {}
+  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                 btManifoldResult*) override {
+    return 1;
+  }
+  void getAllContactManifolds(btManifoldArray& out) override { out.push_back(manifold); }
+
+  /// Tests the pair at its current poses and keeps the answer in the manifold.
+  void Update(const btCollisionObject& a, const btCollisionObject& b) {
+    const auto& sa = static_cast<const btConvexShape&>(*a.getCollisionShape());
+    const auto& sb = static_cast<const btConvexShape&>(*b.getCollisionShape());
+    const btTransform& ta = a.getWorldTransform();
+    const btTransform& tb = b.getWorldTransform();
+    manifold->clearManifold();
+    // Boxes apart (they include the margins): nothing to compute.
+    btVector3 loA, hiA, loB, hiB;
+    sa.getAabb(ta, loA, hiA);
+    sb.getAabb(tb, loB, hiB);
+    if (!TestAabbAgainstAabb2(loA, hiA, loB, hiB)) return;
+    btGjkEpaSolver2::sResults r;
+    const btVector3 guess = tb.getOrigin() - ta.getOrigin();
+    const bool apart = btGjkEpaSolver2::Distance(&sa, ta, &sb, tb, guess, r);
+    // Not apart: the cores overlap, or the query failed, which happens when they just touch.
+    const btScalar gap = apart ? r.distance - sa.getMargin() - sb.getMargin() : btScalar(-kTouchDistance);
+    if (gap > kTouchDistance) return;
+    const btVector3 onB = apart ? r.witnesses[1] : tb.getOrigin();
+    const btVector3 normal = apart && r.distance > 0 ? r.normal : btVector3(0, 1, 0);
+    btManifoldPoint p(ta.invXform(apart ? r.witnesses[0] : ta.getOrigin()), tb.invXform(onB), normal,
+                      std::min(gap, btScalar(0)));
+    p.m_positionWorldOnA = apart ? r.witnesses[0] : ta.getOrigin();
+    p.m_positionWorldOnB = onB;
+    manifold->addManifoldPoint(p);
+  }
+
+  btPersistentManifold* manifold;
+};
+
+bool IsOverlapPair(const PhysicsBody& a, const PhysicsBody& b, const btCollisionObject& oa,
+                   const btCollisionObject& ob) {
+  return !a.dynamic && !b.dynamic && (a.trigger || b.trigger) && oa.getCollisionShape()->isConvex() &&
+         ob.getCollisionShape()->isConvex();
 }
 }  // namespace
 
@@ -401,10 +467,17 @@ void CachingDispatcher::Near(btBroadphasePair& pair, btCollisionDispatcher& d,
   // or listener of either side may handle, need no contacts at all: a roller on the ground.
   if (a && b && !a->dynamic && !b->dynamic) {
     const bool trigger = a->trigger || b->trigger;
-    if (!MayHandleContact(*a, trigger) && !MayHandleContact(*b, trigger)) {
+    if (!MayHandleContact(*a, trigger, self.step) && !MayHandleContact(*b, trigger, self.step)) {
       ForgetContacts(pair, d);
       return;
     }
+  }
+  const bool overlapOnly = a && b && IsOverlapPair(*a, *b, *oa, *ob);
+  if (overlapOnly && (!pair.m_algorithm || typeid(*pair.m_algorithm) != typeid(OverlapAlgorithm))) {
+    ForgetContacts(pair, d);
+    btCollisionAlgorithmConstructionInfo ci(&d, 0);
+    pair.m_algorithm = new (d.allocateCollisionAlgorithm(sizeof(OverlapAlgorithm))) OverlapAlgorithm(ci, oa, ob);
+    self.cache.erase(PairKey(a->serial, b->serial));
   }
   if (!a || !b || a->dynamic || b->dynamic || !pair.m_algorithm) {
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
@@ -430,7 +503,10 @@ void CachingDispatcher::Near(btBroadphasePair& pair, btCollisionDispatcher& d,
       return;  // unchanged: the manifold from the last computation stands
     }
   }
-  btCollisionDispatcher::defaultNearCallback(pair, d, info);
+  if (overlapOnly)
+    static_cast<OverlapAlgorithm*>(pair.m_algorithm)->Update(*oa, *ob);
+  else
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
   self.cache[key] = Cached{rel, genA, genB, self.step};
 }
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/physics/BoxCollider.h"
+#include "core/physics/CapsuleCollider.h"
 #include "core/physics/PhysicsWorld.h"
 #include "core/physics/RigidBody.h"
 #include "core/physics/SphereCollider.h"
@@ -128,4 +129,42 @@ TEST_F(ContactEventsTest, CollidersOfOneNodeNeverTouchEachOther) {
   EXPECT_TRUE(log.empty());
   EXPECT_NEAR(crate.Position().x, 3.0f, 1e-4f);
   EXPECT_NEAR(rb.Velocity().x, 0.0f, 1e-4f);
+}
+
+// A trigger enters when the shapes meet, whatever part of their size the engine keeps as a
+// rounded margin (a sphere or capsule is almost all margin): shapes a hair apart do not enter,
+// touching, overlapping and one fully inside the other do.
+TEST_F(ContactEventsTest, TriggerEntersExactlyWhenTheShapesMeet) {
+  struct Case {
+    const char* shape;
+    float gap;  // between the surfaces along x; negative overlaps
+    bool enters;
+  };
+  const Case cases[] = {
+      {"sphere", 0.02f, false}, {"sphere", -0.01f, true}, {"sphere", -1.4f, true},
+      {"capsule", 0.02f, false}, {"capsule", -0.01f, true}, {"capsule", -1.4f, true},
+      {"box", 0.02f, false},     {"box", -0.01f, true},     {"box", -1.4f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shape) + " gap " + std::to_string(c.gap));
+    log.clear();
+    SceneNode& gate = Box("gate", {0, 0, 0}, {2, 2, 2}, true);  // faces at x = ±1
+    SceneNode& other = Node("other");
+    other.SetPosition({1.0f + 0.5f + c.gap, 0, 0});  // every shape is 0.5 wide to each side
+    if (std::string(c.shape) == "sphere") {
+      other.AddComponent<SphereCollider>().SetRadius(0.5f);
+    } else if (std::string(c.shape) == "capsule") {
+      auto& cap = other.AddComponent<CapsuleCollider>();
+      cap.SetRadius(0.5f);
+      cap.SetHeight(2.0f);
+      cap.SetDirection(1);
+    } else {
+      other.AddComponent<BoxCollider>().SetSize({1, 1, 1});
+    }
+    Frame(2);
+    EXPECT_EQ(Count("gate trigger other"), c.enters ? 1 : 0);
+    world->DestroyImmediate(gate);
+    world->DestroyImmediate(other);
+    Frame();
+  }
 }
