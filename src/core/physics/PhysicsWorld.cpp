@@ -38,6 +38,7 @@ std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
 /// Engine state of one attached collider.
 struct PhysicsBody {
   Collider* collider = nullptr;  // valid while attached: the collider detaches before it dies
+  SceneNode* node = nullptr;     // the collider's node (for as long as the collider)
   std::uint32_t serial = 0;
   std::size_t index = 0;
   std::unique_ptr<btStridingMeshInterface> meshData;
@@ -399,6 +400,47 @@ void ForgetContacts(btBroadphasePair& pair, btCollisionDispatcher& d) {
   pair.m_algorithm = nullptr;
 }
 
+/// Point of the core of a box, capsule or sphere (the shape less its margin) nearest to `p`,
+/// both in the shape's frame; false for other shapes.
+bool NearestOnCore(const btCollisionShape& shape, const btVector3& p, btVector3& out) {
+  switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithoutMargin();
+      out = btVector3(std::clamp(p.x(), -h.x(), h.x()), std::clamp(p.y(), -h.y(), h.y()),
+                      std::clamp(p.z(), -h.z(), h.z()));
+      return true;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& cap = static_cast<const btCapsuleShape&>(shape);
+      const int axis = cap.getUpAxis();
+      const btScalar h = cap.getHalfHeight();
+      out = btVector3(0, 0, 0);
+      out[axis] = std::clamp(p[axis], -h, h);
+      return true;
+    }
+    case SPHERE_SHAPE_PROXYTYPE:
+      out = btVector3(0, 0, 0);
+      return true;
+    default:
+      return false;
+  }
+}
+
+/// A quick proof that convex `a` touches `b` (a box, capsule or sphere): the point of a's core
+/// farthest toward b's core lies within both margins of it. False proves nothing.
+bool SurelyTouching(const btConvexShape& a, const btTransform& ta, const btCollisionShape& b,
+                    const btTransform& tb) {
+  btVector3 near;
+  const btVector3 centre = tb.invXform(ta.getOrigin());
+  if (!NearestOnCore(b, centre, near)) return false;
+  const btVector3 towards = tb.getBasis() * (near - centre);
+  if (towards.length2() < btScalar(1e-12)) return false;
+  const btVector3 p = tb.invXform(ta * a.localGetSupportingVertexWithoutMargin(towards * ta.getBasis()));
+  NearestOnCore(b, p, near);
+  const btScalar reach = a.getMargin() + b.getMargin() + kTouchDistance;
+  return (p - near).length2() <= reach * reach;
+}
+
 /// Contacts of a pair with a trigger that pushes nothing: only whether the two shapes overlap
 /// matters (no contact points to refine, no penetration depth), so one distance query between
 /// the shapes' cores answers it. The manifold holds one point while they overlap, none otherwise,
@@ -428,6 +470,13 @@ struct OverlapAlgorithm : btCollisionAlgorithm {
     sa.getAabb(ta, loA, hiA);
     sb.getAabb(tb, loB, hiB);
     if (!TestAabbAgainstAabb2(loA, hiA, loB, hiB)) return;
+    if (SurelyTouching(sa, ta, sb, tb) || SurelyTouching(sb, tb, sa, ta)) {
+      btManifoldPoint p(btVector3(0, 0, 0), btVector3(0, 0, 0), btVector3(0, 1, 0), 0);
+      p.m_positionWorldOnA = ta.getOrigin();
+      p.m_positionWorldOnB = tb.getOrigin();
+      manifold->addManifoldPoint(p);
+      return;
+    }
     btGjkEpaSolver2::sResults r;
     const btVector3 guess = tb.getOrigin() - ta.getOrigin();
     const bool apart = btGjkEpaSolver2::Distance(&sa, ta, &sb, tb, guess, r);
@@ -462,7 +511,7 @@ void CachingDispatcher::Near(btBroadphasePair& pair, btCollisionDispatcher& d,
   auto* b = static_cast<PhysicsBody*>(ob->getUserPointer());
   if (!oa->isActive() && !ob->isActive()) return;  // both asleep: their contacts stand
   // Colliders of one node are one object: they never touch each other.
-  if (a && b && &a->collider->Node() == &b->collider->Node()) return;
+  if (a && b && a->node == b->node) return;
   // Two colliders that push nothing (neither is a dynamic body), whose contact no behaviour
   // or listener of either side may handle, need no contacts at all: a roller on the ground.
   if (a && b && !a->dynamic && !b->dynamic) {
@@ -555,6 +604,7 @@ void PhysicsWorld::Attach(Collider& c) {
   if (c.body_) return;
   auto body = std::make_unique<PhysicsBody>();
   body->collider = &c;
+  body->node = &c.Node();
   body->serial = impl_->nextSerial++;
   body->index = impl_->bodies.size();
   c.body_ = body.get();
@@ -722,13 +772,24 @@ void PhysicsWorld::Rebuild(PhysicsBody& b, const Vec3& scale) {
 void PhysicsWorld::Step(float dt) {
   Impl& I = *impl_;
   stats_ = {};
-  // 1. Nodes to engine.
+  // 1. Nodes to engine. The bodies, their colliders and nodes lie all over the heap and the
+  // walk is bound by fetching them: the next bodies are fetched ahead.
   std::vector<PhysicsBody*>& moved = I.moved;
   moved.clear();
-  for (auto& up : I.bodies) {
-    PhysicsBody& b = *up;
+  const std::size_t count = I.bodies.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + 8 < count) __builtin_prefetch(I.bodies[i + 8].get());
+    if (i + 4 < count) {
+      const PhysicsBody& ahead = *I.bodies[i + 4];
+      __builtin_prefetch(ahead.collider);
+      __builtin_prefetch(ahead.node);
+      __builtin_prefetch(ahead.object.get());
+    }
+    if (i + 2 < count)
+      if (const SceneNode* parent = I.bodies[i + 2]->node->Parent()) __builtin_prefetch(parent);
+    PhysicsBody& b = *I.bodies[i];
     Collider& c = *b.collider;
-    SceneNode& node = c.Node();
+    SceneNode& node = *b.node;
     const Vec3 scale = node.LossyScale();
     b.moved = false;
     b.changed = false;

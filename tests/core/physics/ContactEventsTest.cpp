@@ -5,9 +5,11 @@
 
 #include "core/physics/BoxCollider.h"
 #include "core/physics/CapsuleCollider.h"
+#include "core/physics/MeshCollider.h"
 #include "core/physics/PhysicsWorld.h"
 #include "core/physics/RigidBody.h"
 #include "core/physics/SphereCollider.h"
+#include "core/render/MeshFactory.h"
 #include "core/services/Services.h"
 #include "support/ContactLogger.h"
 #include "support/WorldFixture.h"
@@ -144,6 +146,7 @@ TEST_F(ContactEventsTest, TriggerEntersExactlyWhenTheShapesMeet) {
       {"sphere", 0.02f, false}, {"sphere", -0.01f, true}, {"sphere", -1.4f, true},
       {"capsule", 0.02f, false}, {"capsule", -0.01f, true}, {"capsule", -1.4f, true},
       {"box", 0.02f, false},     {"box", -0.01f, true},     {"box", -1.4f, true},
+      {"hull", 0.02f, false},    {"hull", -0.01f, true},    {"hull", -1.4f, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.shape) + " gap " + std::to_string(c.gap));
@@ -158,6 +161,10 @@ TEST_F(ContactEventsTest, TriggerEntersExactlyWhenTheShapesMeet) {
       cap.SetRadius(0.5f);
       cap.SetHeight(2.0f);
       cap.SetDirection(1);
+    } else if (std::string(c.shape) == "hull") {
+      auto& hull = other.AddComponent<MeshCollider>();
+      hull.SetMesh(std::make_shared<const Mesh>(mesh_factory::Cylinder(0.5f, 1.0f, 32)));
+      hull.SetConvex(true);
     } else {
       other.AddComponent<BoxCollider>().SetSize({1, 1, 1});
     }
