@@ -193,6 +193,21 @@ Vec3 SceneNode::LossyScale() const {
   return s;
 }
 
+void SceneNode::WorldPose(Vec3& position, Quat& rotation, Vec3& scale) const {
+  // Each value takes the parents in the same order, with the same operations, as its own getter.
+  Vec3 p = localPosition_;
+  Quat q = localRotation_;
+  Vec3 s = localScale_;
+  for (const SceneNode* n = parent_; n; n = n->parent_) {
+    p = n->localPosition_ + n->localRotation_ * (n->localScale_ * p);
+    q = n->localRotation_ * q;
+    s *= n->localScale_;
+  }
+  position = p;
+  rotation = glm::normalize(q);
+  scale = s;
+}
+
 // The point goes up the chain one local transform at a time (scale, rotate, translate): the
 // same as the world matrix, without building one per ancestor.
 Vec3 SceneNode::TransformPoint(const Vec3& p) const {

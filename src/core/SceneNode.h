@@ -87,6 +87,8 @@ class SceneNode final : public Object {
   void SetEulerAngles(const Vec3& deg);
   /// World scale, exact for unrotated chains.
   Vec3 LossyScale() const;
+  /// `Position()`, `Rotation()` and `LossyScale()` in one walk up the parents (the same values).
+  void WorldPose(Vec3& position, Quat& rotation, Vec3& scale) const;
   /// Local and world transform matrices (column-major, GLM).
   Mat4 LocalMatrix() const;
   Mat4 LocalToWorld() const;

@@ -32,6 +32,48 @@ TEST_F(SceneNodeTest, WorldPoseFollowsTheHierarchy) {
   ExpectNear(c.EulerAngles(), {0, 90, 0}, 1e-2f);
 }
 
+// The one-walk pose must give bit for bit what the three getters give: the physics copies it
+// to the engine and compares it with the last pose to see whether a collider moved.
+TEST_F(SceneNodeTest, OneWalkWorldPoseEqualsTheGetters) {
+  SceneNode& a = Node("a");
+  a.SetLocalPosition({3.1f, -0.7f, 12.9f});
+  a.SetLocalEulerAngles({10, 33, -5});
+  a.SetLocalScale({1.3f, 0.9f, 1.1f});
+  SceneNode& b = Node("b", &a);
+  b.SetLocalPosition({0.3f, 1.7f, -2.2f});
+  b.SetLocalEulerAngles({-40, 7, 81});
+  b.SetLocalScale({0.7f, 0.7f, 2.0f});
+  SceneNode& c = Node("c", &b);
+  c.SetLocalPosition({-1.1f, 0.01f, 0.5f});
+  c.SetLocalEulerAngles({0, 200, 3});
+  for (const SceneNode* n : {&a, &b, &c}) {
+    Vec3 pos, scale;
+    Quat rot;
+    n->WorldPose(pos, rot, scale);
+    EXPECT_EQ(pos, n->Position()) << n->Name();
+    EXPECT_EQ(rot, n->Rotation()) << n->Name();
+    EXPECT_EQ(scale, n->LossyScale()) << n->Name();
+  }
+}
+
+TEST_F(SceneNodeTest, FindsSeveralTagsInOneWalkInSceneOrder) {
+  SceneNode& first = Node("first");
+  SceneNode& hidden = Node("hidden");
+  SceneNode& inner = Node("inner", &first);
+  SceneNode& last = Node("last");
+  first.SetTag("Coin");
+  inner.SetTag("Blade");
+  hidden.SetTag("Coin");
+  last.SetTag("Coin");
+  hidden.SetActive(false);
+  const auto found = world->FindAllWithTags({"Coin", "Item", "Blade"});
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0], world->FindAllWithTag("Coin"));
+  EXPECT_EQ(found[0], (std::vector<SceneNode*>{&first, &last}));
+  EXPECT_TRUE(found[1].empty());
+  EXPECT_EQ(found[2], std::vector<SceneNode*>{&inner});
+}
+
 TEST_F(SceneNodeTest, EulerAnglesRoundTrip) {
   const std::vector<Vec3> cases = {{0, 0, 0}, {30, 0, 0}, {0, 45, 0}, {0, 0, 60}, {20, 130, 10}, {350, 270, 5}};
   for (const Vec3& e : cases) {

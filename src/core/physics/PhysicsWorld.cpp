@@ -790,7 +790,9 @@ void PhysicsWorld::Step(float dt) {
     PhysicsBody& b = *I.bodies[i];
     Collider& c = *b.collider;
     SceneNode& node = *b.node;
-    const Vec3 scale = node.LossyScale();
+    Vec3 pos, scale;
+    Quat rot;
+    node.WorldPose(pos, rot, scale);
     b.moved = false;
     b.changed = false;
     b.delta = btVector3(0, 0, 0);
@@ -816,8 +818,6 @@ void PhysicsWorld::Step(float dt) {
       continue;
     }
     if (!b.object) continue;
-    const Vec3 pos = node.Position();
-    const Quat rot = node.Rotation();
     if (pos == b.nodePos && rot == b.nodeRot) continue;
     btTransform t(ToBt(rot), ToBt(pos + rot * b.offset));
     b.nodePos = pos;
