@@ -90,6 +90,10 @@ class World {
   /// --size; the 720 × 1280 design resolution until then). Pointer positions are in these pixels.
   void SetScreenSize(Vec2 pixels) { screenSize_ = pixels; }
   Vec2 ScreenSize() const { return screenSize_; }
+  /// Whether this run is a tester's (--qa): debug tools such as a level jump may show. Off by
+  /// default, so a player never sees them. Set before the scenes that hold them are loaded.
+  void SetTesterTools(bool on) { testerTools_ = on; }
+  bool TesterTools() const { return testerTools_; }
   /// Animators and clip players, advanced in the animation and IK phases.
   AnimationSystem& Animation() { return *animation_; }
   /// Worker threads of the mesh-slicing service (made on first use; joined with the world).
@@ -217,6 +221,7 @@ class World {
   std::unique_ptr<SliceWorkerPool> slicePool_;
   float screenScale_ = 1.0f;
   Vec2 screenSize_{720.0f, 1280.0f};
+  bool testerTools_ = false;
   std::vector<std::unique_ptr<Scene>> scenes_list_;
   Scene* persistentScene_ = nullptr;
   Scene* activeScene_ = nullptr;

@@ -11,6 +11,8 @@
 #include "app/HeadlessRunner.h"
 #include "app/RunApp.h"
 #include "core/Scene.h"
+#include "core/SceneNode.h"
+#include "core/input/Input.h"
 #include "core/World.h"
 #include "core/scene/SceneManager.h"
 #include "core/services/Services.h"
@@ -147,5 +149,29 @@ TEST_F(AppTest, BrokenDataFailsTheStartWithOneLineNamingTheFile) {
     EXPECT_EQ(out.str(), "") << c.what;
     EXPECT_EQ(Lines(err.str()), 1) << c.what << ": " << err.str();
     EXPECT_NE(err.str().find(c.fileInError), std::string::npos) << c.what << ": " << err.str();
+  }
+}
+
+TEST_F(AppTest, TheQAConsoleButtonIsOnlyInATestersGameAndATapOnItOpensThePanel) {
+  for (bool qa : {false, true}) {
+    SCOPED_TRACE(qa ? "--qa" : "a player's game");
+    Options o = options_;
+    o.dataDir = ROLLRUN_DATA_DIR;
+    o.prefsPath = (dir_ / (qa ? "qa.db" : "player.db")).string();
+    o.qa = qa;
+    App app(o, err_);
+    ASSERT_EQ(app.Start(), 0) << err_.str();
+    World& world = app.GetWorld();
+    HeadlessRunner::Run(app, 30);
+    SceneNode* console = world.ActiveScene().FindRoot("Canvas")->Find("QA");
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->Find("ShowButton")->ActiveInHierarchy(), qa);
+    // Where the button sits (bottom-left corner), as a finger would tap.
+    world.GetInput().SetPointer(true, {60, 44});
+    HeadlessRunner::Run(app, 1);
+    world.GetInput().SetPointer(false, {60, 44});
+    HeadlessRunner::Run(app, 1);
+    EXPECT_EQ(console->Find("Panel")->ActiveSelf(), qa);
+    app.Shutdown();
   }
 }
