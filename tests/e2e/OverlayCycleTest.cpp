@@ -275,3 +275,37 @@ TEST_F(OverlayCycleTest, LevelLabelShowsTheStoredLevelPlusOne) {
   Tap("HUD/RestartButton");
   EXPECT_EQ(Text("HUD/LevelPill/Text"), "Level 42");
 }
+
+TEST_F(OverlayCycleTest, OnTheFirstLevelTheTapShowsHowToSteerUntilTheFirstDragOrTheEnd) {
+  Start();
+  RunFor(0.25);
+  const std::string hint = "Tutorials/HoldToMove";
+  EXPECT_FALSE(Active(hint)) << "not before the run starts";
+  TouchToStart();
+  EXPECT_TRUE(Active(hint));
+  // A finger resting with a little jitter has not steered yet; a real sideways drag has.
+  W().GetInput().SetPointer(true, {360, 640});
+  Frame();
+  W().GetInput().SetPointer(true, {370, 660});
+  Frame();
+  EXPECT_TRUE(Active(hint));
+  W().GetInput().SetPointer(true, {400, 660});
+  Frame();
+  EXPECT_FALSE(Active(hint));
+  W().GetInput().SetPointer(false, {400, 660});
+  Frame();
+
+  GameC::Instance->RestartLevel();
+  ASSERT_TRUE(FrameUntil([&] { return Loaded(); }, 120));
+  endedAt = -1;
+  TouchToStart();
+  EXPECT_TRUE(Active(hint)) << "a replay of the first level shows it again";
+  ASSERT_TRUE(FrameUntil([&] { return endedAt >= 0; }));
+  EXPECT_FALSE(Active(hint)) << "gone with the level's end";
+
+  SLS::Data().Game.Level.SetValue(1);
+  GameC::Instance->RestartLevel();
+  ASSERT_TRUE(FrameUntil([&] { return Loaded(); }, 120));
+  TouchToStart();
+  EXPECT_FALSE(Active(hint)) << "later levels trust the player";
+}
