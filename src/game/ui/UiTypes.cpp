@@ -8,6 +8,7 @@
 #include "game/ui/LoadingScreen.h"
 #include "game/ui/LoseUI.h"
 #include "game/ui/MenuUI.h"
+#include "game/ui/LevelProgressUI.h"
 #include "game/ui/ProgressBar.h"
 #include "game/ui/SettingsUI.h"
 #include "game/ui/ShopManager.h"
@@ -40,6 +41,7 @@ void RegisterUiTypes(TypeRegistry& types) {
   types.Register<SettingsUI>("SettingsUI");
   types.Register<StageProgress>("StageProgress");
   types.Register<ProgressBar>("ProgressBar");
+  types.Register<LevelProgressUI>("LevelProgressUI");
   types.Register<StarsUI>("StarsUI");
   types.Register<StageDemoForm>("StageDemoForm");
   types.Register<StartForm>("StartForm");
