@@ -156,11 +156,25 @@ TEST_F(OverlayCycleTest, WinNextLossReplayDrivenOnlyByPointerEvents) {
   FrameUntil([&] { return !Active(win); }, 30);
   EXPECT_FALSE(Active(win));
 
-  // The second level is lost on its first attempt: the lose screen opens in the same frame.
+  // The second level is lost on its first attempt: first the hit is felt (the clock nearly
+  // holds, the screen flashes), and the lose screen follows once the fall has been seen.
   endedAt = -1;
   TouchToStart();
   ASSERT_TRUE(FrameUntil([&] { return endedAt >= 0; }));
   EXPECT_EQ(events.back(), "lost");
+  EXPECT_FALSE(Active("LoseScreen"));
+  Frame();
+  EXPECT_LT(W().GetTime().TimeScale(), 0.1f) << "the hit holds";
+  EXPECT_GT(Alpha("LossFlash"), 0.3f);
+  int framesToScreen = 1;
+  while (!Active("LoseScreen") && framesToScreen < 240) {
+    Frame();
+    ++framesToScreen;
+  }
+  // 1.2 s of game time, of which the hold's 0.18 s of real time counted only 5 %.
+  EXPECT_NEAR(framesToScreen / 60.0, 1.2 + 0.18 * 0.95, 3.0 / 60.0);
+  EXPECT_EQ(W().GetTime().TimeScale(), 1.0f);
+  EXPECT_EQ(Alpha("LossFlash"), 0.0f);
   EXPECT_TRUE(Active("LoseScreen"));
   EXPECT_TRUE(Button("LoseScreen/RetryButton").Interactable());
   RunFor(0.3);

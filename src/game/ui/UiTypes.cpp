@@ -9,6 +9,7 @@
 #include "game/ui/LoseUI.h"
 #include "game/ui/MenuUI.h"
 #include "game/ui/LevelProgressUI.h"
+#include "game/ui/LossFeedback.h"
 #include "game/ui/ProgressBar.h"
 #include "game/ui/SettingsUI.h"
 #include "game/ui/ShopManager.h"
@@ -42,6 +43,7 @@ void RegisterUiTypes(TypeRegistry& types) {
   types.Register<StageProgress>("StageProgress");
   types.Register<ProgressBar>("ProgressBar");
   types.Register<LevelProgressUI>("LevelProgressUI");
+  types.Register<LossFeedback>("LossFeedback");
   types.Register<StarsUI>("StarsUI");
   types.Register<StageDemoForm>("StageDemoForm");
   types.Register<StartForm>("StartForm");
