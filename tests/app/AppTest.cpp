@@ -168,10 +168,10 @@ TEST_F(AppTest, TheQAConsoleButtonIsOnlyInATestersGameAndATapOnItOpensThePanel) 
     SceneNode* console = world.ActiveScene().FindRoot("Canvas")->Find("QA");
     ASSERT_NE(console, nullptr);
     EXPECT_EQ(console->Find("ShowButton")->ActiveInHierarchy(), qa);
-    // Where the button sits (bottom-left corner), as a finger would tap.
-    world.GetInput().SetPointer(true, {60, 44});
+    // Where the button sits (bottom-right corner, clear of the shop), as a finger would tap.
+    world.GetInput().SetPointer(true, {660, 44});
     HeadlessRunner::Run(app, 1);
-    world.GetInput().SetPointer(false, {60, 44});
+    world.GetInput().SetPointer(false, {660, 44});
     HeadlessRunner::Run(app, 1);
     EXPECT_EQ(console->Find("Panel")->ActiveSelf(), qa);
     app.Shutdown();
