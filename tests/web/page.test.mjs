@@ -138,7 +138,8 @@ test('the first visit transfers at most 1.2 MiB, compressed, behind one progress
       await page.emulateCPUThrottling(4);
     }],
   ];
-  for (const [name, throttle] of runs) {
+  const times = {};
+  for (const [name, throttle] of [...runs, ...runs, ...runs]) {
     let seen = null;
     const { ctx, page, log } = await open('?nosw', { setup: async (p) => {
       seen = await countTransfer(p);
@@ -154,7 +155,7 @@ test('the first visit transfers at most 1.2 MiB, compressed, behind one progress
     } });
     await firstFrame(page, 120000);
     const ms = await page.evaluate(() => window.rollrun.firstFrameMs);
-    figures[`firstFrameMs_${name}`] = Math.round(ms);
+    (times[name] = times[name] || []).push(Math.round(ms));
     figures[`transferredKiB_${name}`] = Math.round(seen.bytes / 1024);
     assert.ok(seen.bytes <= 1.2 * MiB, `${name}: ${seen.bytes} bytes transferred: ${JSON.stringify(seen.byFile)}`);
     for (const f of ['rollrun.wasm', 'rollrun.data', 'rollrun.js', 'index.html'])
@@ -169,6 +170,9 @@ test('the first visit transfers at most 1.2 MiB, compressed, behind one progress
     assert.deepEqual(log.filter((l) => /^(error|pageerror)/.test(l)), []);
     await ctx.close();
   }
+  // The median of three: the machine's load shows in single runs.
+  for (const [name, list] of Object.entries(times)) figures[`firstFrameMs_${name}`] = list.sort((a, b) => a - b)[1];
+  figures.firstFrameMsRuns = times;
   figures.wasmBytes = fs.statSync(path.join(site, 'rollrun.wasm')).size;
   figures.wasmBrBytes = fs.statSync(path.join(site, 'rollrun.wasm.br')).size;
 });
@@ -360,25 +364,56 @@ test('held sideways, a prompt to turn the phone covers the paused game; upright 
 
 // ---- frames ----
 // The browser's animation frames are counted by the page itself next to the game's frames.
-async function pacing(page, seconds) {
-  return page.evaluate((seconds) => new Promise((resolve) => {
+async function pacing(page, callbacks) {
+  return page.evaluate((callbacks) => new Promise((resolve) => {
     let offered = 0;
     let start = null;
-    const startFrame = window.rollrun.state.frame;
-    const startMs = window.rollrun.frameMs.length;
+    let startFrame = 0;
+    let startMs = 0;
     const tick = (t) => {
-      if (start === null) start = t;
-      else offered++;
-      if (t - start < seconds * 1000) { requestAnimationFrame(tick); return; }
+      if (start === null) {
+        start = t;
+        startFrame = window.rollrun.state.frame;
+        startMs = window.rollrun.frameMs.length;
+      } else offered++;
+      if (offered < callbacks) { requestAnimationFrame(tick); return; }
       const work = window.rollrun.frameMs.slice(startMs).sort((a, b) => a - b);
       resolve({ offered, drawn: window.rollrun.state.frame - startFrame, seconds: (t - start) / 1000,
         workMedian: work[Math.floor(work.length / 2)] });
     };
     requestAnimationFrame(tick);
-  }), seconds);
+  }), callbacks);
 }
 
-test('every animation frame the browser offers at 60 per second draws a new game frame; the drawing buffer density is capped', async () => {
+// A display of `hz` frames per second as the page sees it: every animation frame carries the
+// next vsync's timestamp of that display, however late the software renderer runs it.
+const display = (hz) => (page) => page.evaluateOnNewDocument((hz) => {
+  const real = window.requestAnimationFrame.bind(window);
+  let vsync = 0;
+  let last = null;  // callbacks of one frame share its timestamp
+  window.requestAnimationFrame = (callback) => real((t) => {
+    if (t !== last) { last = t; vsync++; }
+    callback(1000 + vsync * 1000 / hz);
+  });
+}, hz);
+
+test('the game draws one frame per animation frame on a 60 Hz display and keeps its 60 fps cap on faster ones', async () => {
+  const rates = {};
+  // name, display, share of the offered frames drawn under the 60 fps cap
+  for (const [hz, share] of [[60, 1], [120, 1 / 2], [144, 60 / 144], [90, 60 / 90]]) {
+    const { ctx, page } = await open('?nosw', { setup: display(hz) });
+    await levelLoaded(page);
+    await page.touchscreen.tap(phone.width / 2, phone.height * 0.6);  // the level runs
+    const p = await pacing(page, 180);
+    rates[`${hz}Hz`] = { offered: p.offered, drawn: p.drawn };
+    // The two counts start one callback apart.
+    assert.ok(Math.abs(p.drawn - p.offered * share) <= 1.5, `${hz} Hz: ${p.drawn} frames drawn of ${p.offered} offered`);
+    await ctx.close();
+  }
+  figures.pacingByDisplay = rates;
+});
+
+test('the browser\'s own animation frames each draw a game frame; the drawing buffer density is capped', async () => {
   const rates = {};
   for (const [name, query, ratio] of [['capped', '', 2], ['density3', '&density=3', 3]]) {
     const { ctx, page } = await open(`?nosw${query}`);
@@ -387,11 +422,10 @@ test('every animation frame the browser offers at 60 per second draws a new game
     await sleep(500);
     const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
     assert.deepEqual(size, [phone.width * ratio, phone.height * ratio], `${name}: drawing buffer`);
-    const p = await pacing(page, 3);
+    const p = await pacing(page, 40);
     rates[name] = { offeredPerS: +(p.offered / p.seconds).toFixed(1), drawnPerS: +(p.drawn / p.seconds).toFixed(1),
       workMsMedian: +p.workMedian.toFixed(2) };
-    // Offered frames may run below 60 when software rendering is slow; each one must draw. The
-    // two counts start one callback apart.
+    // Software rendering offers fewer than 60 a second here; each one offered must draw.
     assert.ok(p.drawn >= p.offered - 1, `${name}: ${p.drawn} frames drawn of ${p.offered} offered`);
     await ctx.close();
   }
