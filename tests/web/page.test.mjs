@@ -24,10 +24,12 @@ const figures = {};
 let browser;
 let server = null;  // { child, origin, port }
 
-// tools/serve-web on loopback; `port` 0 lets the system choose.
-async function startServer(dir = site, port = 0) {
+// tools/serve-web on loopback; `port` 0 lets the system choose. `requests` collects its log
+// lines ("GET /path HTTP/1.1" status) when given.
+async function startServer(dir = site, port = 0, requests = null) {
   const child = spawn('python3', [path.join(repo, 'tools/serve-web'), '--bind', '127.0.0.1', '--port', String(port),
-    '--quiet', dir], { stdio: ['ignore', 'pipe', 'inherit'] });
+    ...(requests ? [] : ['--quiet']), dir], { stdio: ['ignore', 'pipe', requests ? 'pipe' : 'inherit'] });
+  if (requests) child.stderr.on('data', (d) => requests.push(...String(d).split('\n').filter(Boolean)));
   const line = await new Promise((resolve, reject) => {
     let text = '';
     child.stdout.on('data', (d) => {
@@ -300,7 +302,8 @@ test('after one visit the game starts offline, and a new build served replaces t
   // A site of our own on a port of our own: it is taken down and replaced here.
   const copy = path.join(work, 'site');
   fs.cpSync(site, copy, { recursive: true });
-  let own = await startServer(copy);
+  const requests = [];
+  let own = await startServer(copy, 0, requests);
   const origin = own.origin;
   const ctx = await browser.createBrowserContext();
   try {
@@ -311,6 +314,11 @@ test('after one visit the game starts offline, and a new build served replaces t
       const reg = await navigator.serviceWorker.getRegistration();
       return reg && reg.active && reg.active.state === 'activated' && (await caches.keys()).length === 1;
     }, null, 'the service worker holding its copy', 60000);
+    // The worker copied the files from the HTTP cache: each was sent once.
+    for (const f of ['rollrun.wasm', 'rollrun.data', 'rollrun.js']) {
+      const sent = requests.filter((l) => l.includes(`GET /${f}?`) && / 200 /.test(l));
+      assert.equal(sent.length, 1, `${f} sent ${sent.length} times: ${sent}`);
+    }
     await first.close();
 
     await stopServer(own);  // offline: nothing answers on the port any more
