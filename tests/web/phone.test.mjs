@@ -209,3 +209,134 @@ test('switched off in the settings, a whole level plays without a sound or a vib
   assert.deepEqual(problems(log), []);
   await ctx.close();
 });
+
+// ---- saves ----
+test('a second tab says the game is open elsewhere and never writes over the first tab\'s progress', async () => {
+  const ctx = await browser.createBrowserContext();
+  const first = await openGame('', { ctx });
+  await loaded(first.page);
+  const second = await openGame('', { ctx });
+  await loaded(second.page);
+  assert.deepEqual([await first.page.evaluate(() => window.Module.rollrunPrefs.owner),
+    await second.page.evaluate(() => window.Module.rollrunPrefs.owner)], [true, false]);
+  assert.ok(await onScreen(second.page, 'open in another tab'), 'the second tab does not say why it keeps nothing');
+  assert.ok(!(await onScreen(first.page, 'open in another tab')));
+
+  // Newer progress in the first tab (sound switched off), stored.
+  await first.page.bringToFront();
+  await tapButton(first.page, 'SettingsButton');
+  await tapButton(first.page, 'Sound');
+  await toBackgroundAndBack(first.page);
+  await waitFor(first.page, () => { const p = window.Module.rollrunPrefs; return p.synced > 0 && !p.busy; }, null, 'first tab stored');
+  const stored = await storedFiles(first.page);
+  assert.ok(stored['/prefs/prefs.db'], `nothing stored: ${Object.keys(stored)}`);
+
+  // The second tab, with its older copy, goes to the background and closes: nothing of it is stored.
+  await toBackgroundAndBack(second.page);
+  await second.page.close();
+  await waitFor(first.page, () => true, null, 'first tab');
+  assert.ok(await first.page.evaluate(() => window.Module.rollrunPrefs.owner));
+  assert.deepEqual(await storedFiles(first.page), stored, 'the second tab wrote the save');
+  await ctx.close();
+});
+
+test('a failed or aborted write-out is retried and holds no later one back; lasting failures are told once', async () => {
+  // Storage that fails the next write-outs as asked: 'abort' as a full quota does (the
+  // transaction aborts after its requests succeeded), 'throw' as a refused request.
+  const failing = () => {
+    window.failWrites = [];
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      const tx = this.transaction;
+      if (tx.mode === 'readwrite' && !tx.failing && window.failWrites.length) {
+        tx.failing = window.failWrites.shift();
+        if (tx.failing === 'throw') throw new DOMException('refused', 'DataCloneError');
+      }
+      const request = put.apply(this, args);
+      if (tx.failing === 'abort') request.addEventListener('success', () => { try { tx.abort(); } catch (e) { /* ended */ } });
+      return request;
+    };
+  };
+  const { ctx, page } = await openGame('', { setup: failing });
+  await loaded(page);
+  const prefs = () => page.evaluate(() => window.Module.rollrunPrefs);
+  // Write-outs with `failures` failing, ended when the last one passed and no retry waits.
+  async function writeOuts(failures, what) {
+    const before = await prefs();
+    await page.evaluate((f) => { window.failWrites = f; }, failures);
+    await toBackgroundAndBack(page);
+    await waitFor(page, (b) => { const p = window.Module.rollrunPrefs;
+      return p.synced > b.synced && !p.busy && !p.retrying && !p.again; }, before, what, 30000);
+    const after = await prefs();
+    assert.equal(after.failed - before.failed, failures.length, what);
+  }
+  await writeOuts([], 'a write-out');
+  await writeOuts(['abort', 'throw'], 'a write-out after an abort and a refused request');
+  assert.deepEqual(await told(page), [], 'failures that pass are not worth a word');
+  await writeOuts(['abort', 'abort', 'abort'], 'a write-out after three aborts');
+  assert.deepEqual(await told(page), ['not-stored']);
+  assert.ok(await onScreen(page, 'could not be saved'), 'the player is not told');
+  await writeOuts(['abort', 'abort', 'abort'], 'a write-out after three more aborts');
+  assert.deepEqual(await told(page), ['not-stored'], 'told once');
+  await ctx.close();
+});
+
+test('without storage for progress the player is told once and the game plays', async () => {
+  const cases = {
+    'no IndexedDB': () => { Object.defineProperty(window, 'indexedDB', { value: undefined }); },
+    // A private window that refuses to open a database.
+    'IndexedDB refused': () => {
+      IDBFactory.prototype.open = function () {
+        const request = new EventTarget();
+        setTimeout(() => {
+          Object.defineProperty(request, 'error', { value: new DOMException('refused', 'InvalidStateError') });
+          if (request.onerror) request.onerror(new Event('error', { cancelable: true }));
+        }, 0);
+        return request;
+      };
+    },
+  };
+  for (const [name, setup] of Object.entries(cases)) {
+    const { ctx, page } = await openGame('', { setup });
+    await loaded(page);
+    assert.deepEqual(await told(page), ['not-kept'], name);
+    assert.ok(await onScreen(page, 'cannot be kept'), `${name}: the player is not told`);
+    await page.touchscreen.tap(phone.width / 2, phone.height * 0.6);
+    await waitFor(page, () => window.rollrun.state.starts === 1, null, `${name}: the run started`, 10000);
+    await toBackgroundAndBack(page);
+    assert.deepEqual(await told(page), ['not-kept'], `${name}: told once`);
+    await ctx.close();
+  }
+});
+
+test('a corrupt save file is kept aside and the game starts fresh', async () => {
+  const ctx = await browser.createBrowserContext();
+  const junk = 'this is not a preference database '.repeat(20);
+  const blank = await ctx.newPage();
+  await blank.goto(`${origin}/no-such-page`);
+  await blank.evaluate((text) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/prefs', 21);
+    open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
+      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100666, contents: new TextEncoder().encode(text) }, '/prefs/prefs.db');
+      tx.oncomplete = () => { open.result.close(); resolve(); };
+    };
+  }), junk);
+  await blank.close();
+
+  const { page, log } = await openGame('', { ctx });
+  await loaded(page);
+  assert.deepEqual(await told(page), ['unreadable']);
+  assert.ok(await onScreen(page, 'kept aside'), 'the player is not told');
+  assert.ok(log.some((l) => /prefs\.db: .*kept aside as \/prefs\/prefs\.db\.unreadable/.test(l.text)), JSON.stringify(log));
+  await page.touchscreen.tap(phone.width / 2, phone.height * 0.6);
+  await waitFor(page, () => window.rollrun.state.starts === 1, null, 'the run started', 10000);
+  await toBackgroundAndBack(page);
+  await waitFor(page, () => { const p = window.Module.rollrunPrefs; return p.synced > 0 && !p.busy; }, null, 'stored');
+  const stored = await storedFiles(page);
+  assert.equal(stored['/prefs/prefs.db.unreadable'], junk.slice(0, 64), 'the old bytes are not kept');
+  assert.match(stored['/prefs/prefs.db'] || '', /^SQLite format 3/, 'no fresh save');
+  await ctx.close();
+});

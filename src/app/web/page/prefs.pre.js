@@ -11,11 +11,13 @@
 // When progress cannot be kept the player is told once, through Module.rollrunTell.
 //
 // Module.rollrunPrefs tells the page and its tests how it goes: synced and failed write-outs,
-// busy/again, owner (true, false, or null before the question is settled), store ('indexeddb'
+// busy/again, retrying (a failure's pause runs), owner (true, false, or null before the question is settled), store ('indexeddb'
 // or 'none') and skipped (write-outs a tab that does not own the save left out).
-Module['rollrunPrefs'] = { synced: 0, failed: 0, busy: false, again: false, owner: null, store: 'indexeddb', skipped: 0 };
+Module['rollrunPrefs'] = { synced: 0, failed: 0, busy: false, again: false, retrying: false, owner: null, store: 'indexeddb',
+  skipped: 0 };
 
-// One line on screen, each kind at most once a page; `lasting` ones stay.
+// One line on screen, each kind at most once a page. `lasting` ones stay; the others go with the
+// player's first touch after they were seen for a few seconds.
 Module['rollrunTold'] = [];
 Module['rollrunTell'] = function (kind, text, lasting) {
   var told = Module['rollrunTold'];
@@ -40,7 +42,14 @@ Module['rollrunTell'] = function (kind, text, lasting) {
   line.style.cssText = 'max-width:26em;padding:8px 12px;border-radius:8px;background:rgba(16,24,32,0.88);' +
     'color:#e8f0f8;font:15px/1.3 sans-serif;text-align:center;';
   box.appendChild(line);
-  if (!lasting) setTimeout(function () { line.remove(); }, 8000);
+  if (lasting) return;
+  var shown = Date.now();
+  function dismiss() {
+    if (Date.now() - shown < 4000) return;
+    line.remove();
+    window.removeEventListener('pointerdown', dismiss, true);
+  }
+  window.addEventListener('pointerdown', dismiss, { capture: true, passive: true });
 };
 
 (function () {
@@ -164,7 +173,12 @@ Module['rollrunTell'] = function (kind, text, lasting) {
         'unavailable). The game goes on and keeps trying.');
     // Pauses of 1, 2, 4 ... at most 30 seconds; a newer request retries at the same time.
     var pause = Math.min(30000, 1000 * Math.pow(2, Math.min(failedInRow - 1, 5)));
-    retryTimer = setTimeout(function () { retryTimer = null; Module['rollrunSyncPrefs'](); }, pause);
+    state.retrying = true;
+    retryTimer = setTimeout(function () {
+      retryTimer = null;
+      state.retrying = false;
+      Module['rollrunSyncPrefs']();
+    }, pause);
   }
 
   function writeOut() {
