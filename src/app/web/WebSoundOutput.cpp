@@ -41,15 +41,33 @@ EM_JS(int, WebAudioOpen, (const float* samples, const int* lengths, int count, i
     "    return true; } }" +
     "registerProcessor('rollrun-mixer', Mixer);";
   function track() { audio.state = context.state; }
+  // Linear interpolation is plenty for effects this short.
+  function resampled(s, factor) {
+    var out = new Float32Array(Math.floor(s.length * factor));
+    for (var i = 0; i < out.length; ++i) {
+      var at = i / factor, j = Math.floor(at), f = at - j;
+      out[i] = s[j] * (1 - f) + (j + 1 < s.length ? s[j + 1] : 0) * f;
+    }
+    return out;
+  }
   function startContext() {
     try {
       context = new AudioContextType({ sampleRate: rate, latencyHint: 'interactive' });
     } catch (e) {
-      context = new AudioContextType();  // a browser without a choice of rate resamples the buffers
+      try {
+        context = new AudioContextType();  // a browser that offers no choice of rate
+      } catch (e2) {
+        audio.state = 'unavailable: ' + e2;
+        return false;
+      }
     }
     context.onstatechange = track;
     track();
     if (context.audioWorklet && typeof AudioWorkletNode !== 'undefined') {
+      if (context.sampleRate !== rate) {
+        var factor = context.sampleRate / rate;
+        effects = effects.map(function (s) { return resampled(s, factor); });
+      }
       var url = URL.createObjectURL(new Blob([mixerSource], { type: 'text/javascript' }));
       context.audioWorklet.addModule(url).then(function () {
         mixer = new AudioWorkletNode(context, 'rollrun-mixer', { numberOfInputs: 0, outputChannelCount: [1] });
@@ -66,10 +84,11 @@ EM_JS(int, WebAudioOpen, (const float* samples, const int* lengths, int count, i
         return b;
       });
     }
+    return true;
   }
   // Touches end, clicks and keys are what browsers accept as the player's wish to hear the page.
   function unlock() {
-    if (!context) startContext();
+    if (!context && !startContext()) return;
     if (context.state !== 'running' && context.state !== 'closed') context.resume().catch(function () {});
   }
   ['touchend', 'pointerup', 'mousedown', 'keydown'].forEach(function (type) {

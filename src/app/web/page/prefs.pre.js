@@ -135,7 +135,13 @@ Module['rollrunTell'] = function (kind, text, lasting) {
   }
 
   // Which tab owns the save: the one holding the lock (held while the page lives).
-  function claim(done) {
+  function claim(settled) {
+    var answered = false;
+    function done(owner) {
+      if (answered) return;
+      answered = true;
+      settled(owner);
+    }
     if (typeof navigator !== 'undefined' && navigator.locks && navigator.locks.request) {
       navigator.locks.request('rollrun-save', { ifAvailable: true }, function (lock) {
         done(!!lock);
