@@ -4,12 +4,15 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
 
 #include "app/App.h"
+#include "app/web/WebSoundOutput.h"
 #include "core/World.h"
+#include "core/services/Services.h"
 #include "core/ui/UIEventSystem.h"
 
 struct WebPageCallbacks {
@@ -52,7 +55,8 @@ WebPage::WebPage(App& app, std::optional<std::uint64_t> frames, std::function<fl
       frames_(frames),
       frameSeconds_(std::move(frameSeconds)),
       prefs_(world_),
-      status_(world_) {}
+      status_(world_),
+      sound_(world_) {}
 
 WebPage::~WebPage() { Close(); }
 
@@ -60,6 +64,9 @@ bool WebPage::Open(const RenderConfig& config, std::ostream& err) {
   if (!canvas_.Open(config, err)) return false;
   open_ = true;
   if (!frameSeconds_) pointer_.Attach(world_.GetInput(), canvas_);
+  buttons_.Attach(world_, canvas_);
+  haptics_.Install(world_.GetServices().GetHaptics());
+  sound_.Open(std::make_unique<WebSoundOutput>());
   emscripten_set_visibilitychange_callback(this, EM_FALSE, &WebPageCallbacks::Visibility);
   emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &WebPageCallbacks::KeyPress);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &WebPageCallbacks::KeyDown);
@@ -74,6 +81,7 @@ void WebPage::Close() {
   if (!open_) return;
   open_ = false;
   pointer_.Detach();
+  buttons_.Detach();
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
   emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);

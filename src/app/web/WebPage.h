@@ -5,7 +5,10 @@
 #include <optional>
 
 #include "app/ScreenSync.h"
+#include "app/SoundBoard.h"
+#include "app/web/WebButtons.h"
 #include "app/web/WebCanvas.h"
+#include "app/web/WebHaptics.h"
 #include "app/web/WebPointer.h"
 #include "app/web/WebPrefsSync.h"
 #include "app/web/WebStatus.h"
@@ -15,7 +18,7 @@ struct RenderConfig;
 class World;
 
 /// The game on the page: the canvas with its WebGL2 context, touch and mouse as the primary
-/// pointer, typed text for the focused field, page visibility as pause/resume (the preferences
+/// pointer, typed text for the focused field, sound and vibration, page visibility as pause/resume (the preferences
 /// written out on going to the background), frames on the browser's animation frames at the
 /// display's rate within the game's frame-rate cap. The game also pauses while the phone is held
 /// sideways (the page's prompt) and while the WebGL context is lost; a restored context gets a
@@ -54,6 +57,9 @@ class WebPage {
   ScreenSync screen_;
   WebPrefsSync prefs_;
   WebStatus status_;
+  WebHaptics haptics_;
+  WebButtons buttons_;
+  SoundBoard sound_;
   std::uint64_t done_ = 0;
   double last_ = 0;  // timestamp of the last drawn frame, ms; 0 before one or after a pause
   double next_ = 0;  // when the next frame is due under the frame-rate cap
