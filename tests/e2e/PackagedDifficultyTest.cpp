@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Sanitizers.h"
 #include "core/services/PrefStore.h"
 #include "e2e/ProcessRunner.h"
 
@@ -64,7 +65,13 @@ TEST_P(PackagedDifficultyTest, HoldingStillOrAnEdgeWinsOnlyWhereNoBladeStands) {
   fs::remove_all(dir);
 }
 
+// Every level in the plain build; the sanitized build, ten times slower, plays the first, the
+// first with blades everywhere and the last.
+#if ROLLRUN_ADDRESS_SANITIZER
+INSTANTIATE_TEST_SUITE_P(Levels, PackagedDifficultyTest, ::testing::Values(0, 2, 11),
+#else
 INSTANTIATE_TEST_SUITE_P(Levels, PackagedDifficultyTest, ::testing::Values(0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11),
+#endif
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "Level" + std::to_string(info.param + 1);
                          });
