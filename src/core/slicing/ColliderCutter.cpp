@@ -1,6 +1,7 @@
 #include "core/slicing/ColliderCutter.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 #include "core/SceneNode.h"
@@ -56,7 +57,7 @@ std::uint32_t OrdinalOf(const T& component) {
 ColliderCutter::ColliderCutter(const SceneNode& node, const Plane& plane, const std::vector<Collider*>& colliders)
     : worldPlane_(plane) {
   if (!plane.IsValid()) {
-    problem_ = ToString(CutStatus::BadPlane);
+    problem_ = ToString(PlaneStatus(plane));
     return;
   }
   std::vector<Renderer*> renderers;
@@ -137,6 +138,19 @@ void ColliderCutter::Run() {
     }
     if (st == CutStatus::Sliced && (s.primary || !anyPrimary)) status_ = CutStatus::Sliced;
   }
+}
+
+void ColliderCutter::RunGuarded() noexcept {
+  try {
+    Run();
+    return;
+  } catch (const std::exception& e) {
+    problem_ = e.what();
+  } catch (...) {
+    problem_ = "unknown error";
+  }
+  status_ = CutStatus::Faulted;
+  for (Cut& cut : cuts_) cut.negative.reset(), cut.positive.reset();
 }
 
 bool ColliderCutter::IsCurrent(const SceneNode& node) const {

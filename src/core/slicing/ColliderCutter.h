@@ -30,6 +30,9 @@ class ColliderCutter {
 
   /// Worker thread: cuts every distinct mesh once.
   void Run();
+  /// `Run`, and an error thrown meanwhile (out of memory, say) ends the cut as Faulted with
+  /// the error's text in `Problem` instead of ending the thread.
+  void RunGuarded() noexcept;
   /// After `Run`: Sliced when the body's meshes were cut in two, the refusal when one of them
   /// is bad input, Missed when the plane misses the body.
   CutStatus Status() const { return status_; }

@@ -16,12 +16,20 @@ const char* ToString(CutStatus status) {
     case CutStatus::Sliced: return "sliced";
     case CutStatus::Missed: return "the plane misses the mesh";
     case CutStatus::BadPlane: return "the cutting plane has a zero or non-finite normal";
+    case CutStatus::BadDistance: return "the cutting plane has a non-finite distance";
+    case CutStatus::Faulted: return "the cut stopped with an error";
     case CutStatus::BadCoordinates: return "the mesh has NaN or infinite coordinates";
     case CutStatus::NotClosed: return "the mesh is not closed";
     case CutStatus::Malformed: return "the mesh is malformed (no triangles, bad indices or attribute counts)";
     case CutStatus::CapFailed: return "the cut face could not be filled";
   }
   return "unknown";
+}
+
+CutStatus PlaneStatus(const Plane& plane) {
+  if (!plane.HasValidNormal()) return CutStatus::BadPlane;
+  if (!std::isfinite(plane.distance)) return CutStatus::BadDistance;
+  return CutStatus::Sliced;
 }
 
 namespace {
@@ -89,7 +97,7 @@ class Cutter {
   };
 
   CutStatus Check() {
-    if (!plane_.IsValid()) return CutStatus::BadPlane;
+    if (const CutStatus p = PlaneStatus(plane_); p != CutStatus::Sliced) return p;
     const std::size_t vc = mesh_.positions.size();
     if (mesh_.indices.empty() || mesh_.indices.size() % 3 != 0) return CutStatus::Malformed;
     if ((!mesh_.normals.empty() && mesh_.normals.size() != vc) || (!mesh_.uvs.empty() && mesh_.uvs.size() != vc))

@@ -188,12 +188,27 @@ TEST(MeshSlicerTest, RefusesBadInput) {
       {"no triangles", Mesh{}, middle, CutStatus::Malformed},
       {"zero normal", Box(), Plane{Vec3(0.0f), 0.0f}, CutStatus::BadPlane},
       {"NaN normal", Box(), Plane{Vec3(nan, 0, 0), 0.0f}, CutStatus::BadPlane},
-      {"infinite distance", Box(), Plane{Vec3(1, 0, 0), inf}, CutStatus::BadPlane},
+      {"infinite distance", Box(), Plane{Vec3(1, 0, 0), inf}, CutStatus::BadDistance},
+      {"NaN distance", Box(), Plane{Vec3(1, 0, 0), nan}, CutStatus::BadDistance},
+      {"infinite normal", Box(), Plane{Vec3(inf, 0, 0), 0.0f}, CutStatus::BadPlane},
   };
   for (const auto& c : cases) {
     const MeshCutResult r = MeshSlicer::Cut(c.mesh, c.plane);
     EXPECT_EQ(r.status, c.status) << c.name << ": " << ToString(r.status);
     EXPECT_FALSE(r.Sliced()) << c.name;
+  }
+}
+
+// A normal whose squared length overflows a float is still a direction.
+TEST(MeshSlicerTest, HugeButFiniteNormalsCut) {
+  for (const Vec3 n : {Vec3(1e20f, 1e20f, 0), Vec3(3e38f, 0, 0), Vec3(-2e19f, 1e-3f, 5e19f)}) {
+    SCOPED_TRACE(n.x);
+    const Plane given{n, 0.0f};
+    EXPECT_TRUE(given.IsValid());
+    EXPECT_EQ(MeshSlicer::Cut(Box(), given).status, CutStatus::Sliced);
+    const Plane made = Plane::FromPointNormal(Vec3(0.1f, 0, 0), n);
+    EXPECT_NEAR(glm::length(made.normal), 1.0f, 1e-6f);
+    EXPECT_EQ(MeshSlicer::Cut(Box(), made).status, CutStatus::Sliced);
   }
 }
 
