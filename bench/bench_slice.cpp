@@ -15,6 +15,7 @@
 #include "core/render/Renderer.h"
 #include "core/slicing/MeshSlicer.h"
 #include "core/slicing/SliceableBase.h"
+#include "core/slicing/CutAudit.h"
 
 namespace {
 constexpr float kRadius = 0.5f, kWidth = 2.5f;
@@ -83,6 +84,28 @@ void BM_MainThreadSliceCall(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MainThreadSliceCall)->Unit(benchmark::kMicrosecond);
+
+/// 100,000 random cuts over the table of test meshes (rollers, boxes, spheres, a capsule, a
+/// cylinder, tori, a tube, a cup, prisms): the counters are the cuts refused, the parts not
+/// closed on exact positions, the cap triangles facing into their part, and the worst relative
+/// volume error of the two parts against the whole.
+void BM_RandomCutsAudit(benchmark::State& state) {
+  const std::vector<cut_audit::NamedMesh> meshes = cut_audit::Meshes();
+  const long perMesh = 100000 / static_cast<long>(meshes.size()) + 1;
+  cut_audit::Tally all;
+  for (auto _ : state) {
+    all = {};
+    for (std::size_t i = 0; i < meshes.size(); ++i) all.Merge(cut_audit::RandomCuts(meshes[i], perMesh, static_cast<std::uint32_t>(i + 1)));
+  }
+  state.counters["planes"] = static_cast<double>(all.planes);
+  state.counters["sliced"] = static_cast<double>(all.sliced);
+  state.counters["refused"] = static_cast<double>(all.refused);
+  state.counters["open_parts"] = static_cast<double>(all.openParts);
+  state.counters["inverted_triangles"] = static_cast<double>(all.invertedTriangles);
+  state.counters["worst_volume_error"] = all.worstVolumeError;
+  if (!all.firstFault.empty()) state.SetLabel(all.firstFault);
+}
+BENCHMARK(BM_RandomCutsAudit)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FrameWithoutACut(benchmark::State& state) {
   World world;

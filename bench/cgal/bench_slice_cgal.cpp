@@ -1,6 +1,6 @@
 // The slicer next to CGAL's plane clip on the same meshes and planes: time to make both
 // closed parts, and the parts' volumes. CGAL is the reference here only; the game never uses
-// it. Exits non-zero when a volume differs from CGAL's by more than 1e-4 relative.
+// it. Exits non-zero when a volume differs from CGAL's by more than 1e-6 relative.
 #include <benchmark/benchmark.h>
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -91,7 +91,7 @@ bool Compare() {
     const double tCgal = MedianMicros([&] { benchmark::DoNotOptimize(CgalParts(whole, c.plane)); }, 20);
     std::printf("%-26s %6zu %10.1f %10.1f %7.1fx %14.2e %14.2e\n", c.name.c_str(), c.mesh.TriangleCount(), tOurs, tCgal,
                 tCgal / tOurs, dn, dp);
-    if (!ours.Sliced() || !(dn <= 1e-4) || !(dp <= 1e-4)) ok = false;
+    if (!ours.Sliced() || !(dn <= 1e-6) || !(dp <= 1e-6)) ok = false;
   }
   return ok;
 }
@@ -114,6 +114,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (!ok) std::fprintf(stderr, "bench_slice_cgal: a part's volume differs from CGAL's by more than 1e-4\n");
+  if (!ok) std::fprintf(stderr, "bench_slice_cgal: a part's volume differs from CGAL's by more than 1e-6\n");
   return ok ? 0 : 1;
 }
