@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "core/Scene.h"
 #include "core/SceneNode.h"
@@ -43,9 +44,15 @@ SceneNode& MakeBody(World& world) {
   return node;
 }
 
-/// Main-thread time of one cut: the `Slice` call and the frame that delivers it, with the
-/// worker already done (its time is measured above). Compare with the plain frame below.
-void BM_MainThreadCutInAFrame(benchmark::State& state) {
+/// Main-thread time of one cut with the worker already done (its time is measured above):
+/// the `Slice` call, the frame that delivers it (copy of the node, new meshes, finish hook)
+/// and, with `frames` 2, the next one too, whose physics step rebuilds both parts' colliders:
+/// every frame the cut touches. With `hull_on_main` 1 the parts' colliders are handed their
+/// meshes without the hull points the worker made, so that step makes them as it once did.
+/// Subtract `frames` times `BM_FrameWithoutACut` for the cut's own share.
+void BM_MainThreadCut(benchmark::State& state) {
+  const int frames = static_cast<int>(state.range(0));
+  const bool hullOnMain = state.range(1) != 0;
   World world;
   for (auto _ : state) {
     state.PauseTiming();
@@ -58,13 +65,23 @@ void BM_MainThreadCutInAFrame(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker finishes
     state.ResumeTiming();
     world.Step(1.0f / 60.0f);
+    if (frames > 1) {
+      if (hullOnMain) {
+        state.PauseTiming();
+        std::vector<MeshCollider*> colliders;
+        for (auto& root : world.ActiveScene().Roots()) root->GetComponentsInChildren<MeshCollider>(colliders);
+        for (MeshCollider* c : colliders) c->SetMesh(c->SharedMesh());
+        state.ResumeTiming();
+      }
+      world.Step(1.0f / 60.0f);
+    }
     state.PauseTiming();
     for (auto& root : world.ActiveScene().Roots()) world.Destroy(*root);
     world.Step(1.0f / 60.0f);
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_MainThreadCutInAFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainThreadCut)->ArgNames({"frames", "hull_on_main"})->Args({1, 0})->Args({2, 0})->Args({2, 1})->Unit(benchmark::kMicrosecond);
 
 /// The request alone: `PrepareData`, the copy of the meshes for the worker, the hand-over.
 void BM_MainThreadSliceCall(benchmark::State& state) {

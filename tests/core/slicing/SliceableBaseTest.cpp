@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/physics/BoxCollider.h"
+#include "core/physics/ConvexHullPoints.h"
 #include "core/physics/MeshCollider.h"
 #include "core/render/Renderer.h"
 #include "core/services/DebugLog.h"
@@ -108,6 +109,12 @@ TEST_F(SliceableBaseTest, CutArrivesNextFrameWithTheCutNodeBehindAndItsCopyInFro
     EXPECT_EQ(colliders[1]->SharedMesh().get(), &shown) << "the trigger follows the renderer's cut";
     EXPECT_TRUE(MeshTopology::IsClosed(*colliders[0]->SharedMesh()));
     EXPECT_NEAR(MeshTopology::Volume(*colliders[0]->SharedMesh()), MeshTopology::Volume(shown), 1e-6);
+    // The worker made each collider part's hull points with the cut: the physics step on the
+    // main thread only hands them on.
+    for (const MeshCollider* c : colliders) {
+      ASSERT_TRUE(c->SharedHullPoints()) << (c->IsTrigger() ? "trigger" : "solid");
+      EXPECT_EQ(*c->SharedHullPoints(), ConvexHullPoints(c->SharedMesh()->positions));
+    }
   }
   ASSERT_TRUE(copy->GetComponent<RecordingBody>());
   EXPECT_EQ(copy->GetComponent<RecordingBody>()->LastSliceId(), 42);
