@@ -119,6 +119,7 @@ void BM_RandomCutsAudit(benchmark::State& state) {
   state.counters["refused"] = static_cast<double>(all.refused);
   state.counters["open_parts"] = static_cast<double>(all.openParts);
   state.counters["inverted_triangles"] = static_cast<double>(all.invertedTriangles);
+  state.counters["degenerate_inverted"] = static_cast<double>(all.degenerateInverted);
   state.counters["worst_volume_error"] = all.worstVolumeError;
   if (!all.firstFault.empty()) state.SetLabel(all.firstFault);
 }

@@ -122,6 +122,7 @@ class Polygon {
   /// Ear-clips the ring holding `start`; appends point-index triangles. False when the ring was
   /// not a simple polygon and corners that are not ears had to be clipped.
   bool Clip(std::uint32_t start, std::vector<std::uint32_t>& out) {
+    const std::size_t first = out.size();
     kind_.assign(point_.size(), kReflex);
     removed_.assign(point_.size(), 0);
     count_ = 1;
@@ -160,7 +161,6 @@ class Polygon {
       }
       // A full turn without any ear: the ring is not simple (crossing loops). Clip the largest
       // convex corner so the fill still ends and stays closed; it may overlap.
-      ok = false;
       std::uint32_t best = kNone;
       double bestArea = 0.0;
       std::uint32_t n = cur;
@@ -172,7 +172,10 @@ class Polygon {
           best = n;
         }
       }
-      if (best == kNone) return false;  // nothing turns left: no triangle of positive area is left
+      // Nothing turns left: no triangle of positive area is left. Where the ring met itself
+      // (a pinched loop, a hole touching the rim) the rest runs out and back along itself.
+      if (best == kNone) return ok && RestCancels(cur);
+      ok = false;
       const std::uint32_t a = prev_[best], c = next_[best];
       EmitEar(best, out);
       Unlink(best);
@@ -181,8 +184,10 @@ class Polygon {
       allowThin = false;
     }
     if (count_ == 3) {
-      if (kind_[cur] == kConvex) EmitLast(cur, out);
-      else ok = false;
+      std::uint32_t flat = cur;
+      for (int i = 0; i < 3 && kind_[flat] != kConvex; ++i) flat = next_[flat];
+      if (kind_[flat] == kConvex) EmitLast(flat, out);
+      else if (!SplitAcross(out, first)) ok = false;
     } else if (count_ > 0 && !between_[cur].empty()) {
       ok = false;  // points left on a zero-area rest
     }
@@ -239,6 +244,54 @@ class Polygon {
     between_[a].clear();  // the new edge a → c starts with no points (Settle adds them after)
     removed_[n] = 1;
     --count_;
+  }
+
+  /// Every edge of the ring's rest (split at the points it carries) is run along the other
+  /// way too: the rest encloses nothing.
+  bool RestCancels(std::uint32_t start) const {
+    std::vector<std::pair<P, P>> edges, back;
+    std::uint32_t n = start;
+    do {
+      std::vector<std::uint32_t> chain{point_[n]};
+      chain.insert(chain.end(), between_[n].begin(), between_[n].end());
+      chain.push_back(point_[next_[n]]);
+      for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+        edges.emplace_back(pts_[chain[i]], pts_[chain[i + 1]]);
+        back.emplace_back(pts_[chain[i + 1]], pts_[chain[i]]);
+      }
+      n = next_[n];
+    } while (n != start);
+    auto less = [](const std::pair<P, P>& a, const std::pair<P, P>& b) {
+      if (a.first.x != b.first.x) return a.first.x < b.first.x;
+      if (a.first.y != b.first.y) return a.first.y < b.first.y;
+      if (a.second.x != b.second.x) return a.second.x < b.second.x;
+      return a.second.y < b.second.y;
+    };
+    std::sort(edges.begin(), edges.end(), less);
+    std::sort(back.begin(), back.end(), less);
+    return edges == back;
+  }
+
+  /// The last three nodes lie on a line, the middle one kept as a place where the ring met
+  /// itself: the triangle filled on the far side of their long edge takes the middle one as a
+  /// corner instead, so no triangle's side runs past it. False when that is not the case.
+  bool SplitAcross(std::vector<std::uint32_t>& out, std::size_t first) const {
+    std::uint32_t n = kNone;
+    for (std::uint32_t i = 0; i < point_.size(); ++i)
+      if (!removed_[i] && Orient(At(prev_[i]), At(i), At(next_[i])) == 0 && StrictlyBetween(At(prev_[i]), At(next_[i]), At(i))) n = i;
+    if (n == kNone) return false;
+    const std::uint32_t a = prev_[n], c = next_[n];
+    if (!between_[a].empty() || !between_[n].empty() || !between_[c].empty()) return false;
+    const std::uint32_t pa = point_[a], pc = point_[c], pn = point_[n];
+    for (std::size_t t = first; t + 2 < out.size(); t += 3)
+      for (int k = 0; k < 3; ++k)
+        if (out[t + k] == pa && out[t + (k + 1) % 3] == pc) {
+          const std::uint32_t x = out[t + (k + 2) % 3];
+          out[t] = pa, out[t + 1] = pn, out[t + 2] = x;
+          out.insert(out.end(), {pn, pc, x});
+          return true;
+        }
+    return false;
   }
 
   /// A convex corner whose triangle is a sliver: clipped only when no other ear is left.

@@ -350,13 +350,14 @@ class Cutter {
         loops.points.push_back(flat(rim[cur].from));
         loops.topo.push_back(rim[cur].from);
         const std::uint32_t at = rim[cur].to;
-        if (at == loopStart) break;
+        // Back at the start, the loop closes unless a sharper turn leads on into another
+        // branch through that place (two loops touching there are one pinched loop).
         std::size_t best = rim.size();
         double bestAngle = 10.0;
         const dvec2 here = flat(at);
         const dvec2 back = flat(rim[cur].from) - here;
         for (std::size_t k = static_cast<std::size_t>(firstFrom(at)); k < rim.size() && rim[k].from == at; ++k) {
-          if (used[k]) continue;
+          if (used[k] && k != first) continue;
           const dvec2 dir = flat(rim[k].to) - here;
           // Clockwise angle from the way back to this edge, in [0, 2π).
           double angle = std::atan2(dir.x * back.y - dir.y * back.x, glm::dot(dir, back));
@@ -366,6 +367,7 @@ class Cutter {
             best = k;
           }
         }
+        if (at == loopStart && (best == first || best == rim.size())) break;
         if (best == rim.size()) return false;  // an open rim: the surface was not closed
         used[best] = 1;
         cur = best;

@@ -48,20 +48,23 @@ inline std::vector<NamedMesh> Meshes() {
 
 struct Tally {
   long planes = 0, sliced = 0, missed = 0, refused = 0, openParts = 0, invertedTriangles = 0;
+  long degenerateInverted = 0;  // facing inward but thinner than float rounding: no area to show
   double worstVolumeError = 0.0;  // |parts - whole| / whole
   std::string firstFault;         // which cut showed the first fault
 
   void Merge(const Tally& o) {
     planes += o.planes, sliced += o.sliced, missed += o.missed, refused += o.refused;
-    openParts += o.openParts, invertedTriangles += o.invertedTriangles;
+    openParts += o.openParts, invertedTriangles += o.invertedTriangles, degenerateInverted += o.degenerateInverted;
     worstVolumeError = std::max(worstVolumeError, o.worstVolumeError);
     if (firstFault.empty()) firstFault = o.firstFault;
   }
 };
 
 /// Cap triangles (corners in the plane with the cap's normal, which the slicer gives exactly
-/// the plane's unit normal) whose normal does not point out of the part.
-inline long InvertedCapTriangles(const Mesh& part, const Plane& plane, double side, double tol) {
+/// the plane's unit normal) whose normal does not point out of the part. Those whose height
+/// over their longest side is under a ten-millionth of the mesh (`tol` / 10: the float
+/// rounding of their corners decides which way they face) are counted in `degenerate`.
+inline long InvertedCapTriangles(const Mesh& part, const Plane& plane, double side, double tol, long* degenerate = nullptr) {
   const glm::dvec3 pn(plane.normal);
   const double len = glm::length(pn);
   const glm::dvec3 unit = pn / len;
@@ -75,7 +78,11 @@ inline long InvertedCapTriangles(const Mesh& part, const Plane& plane, double si
       cap = cap && part.normals[k] == capNormal && std::fabs(glm::dot(unit, glm::dvec3(part.positions[k])) + d) <= 2 * tol;
     if (!cap) continue;
     const glm::dvec3 a(part.positions[i[0]]), b(part.positions[i[1]]), c(part.positions[i[2]]);
-    if (!(glm::dot(glm::cross(b - a, c - a), unit * side) > 0.0)) ++bad;
+    const glm::dvec3 cross = glm::cross(b - a, c - a);
+    if (glm::dot(cross, unit * side) > 0.0) continue;
+    const double longest = std::max({glm::length(b - a), glm::length(c - b), glm::length(a - c)});
+    if (degenerate && !(glm::length(cross) > 0.1 * tol * longest)) ++*degenerate;
+    else ++bad;
   }
   return bad;
 }
@@ -106,7 +113,7 @@ inline void Audit(const NamedMesh& m, const Plane& plane, double whole, Tally& t
       ++tally.openParts;
       fault("open part");
     }
-    const long inverted = InvertedCapTriangles(*part, plane, side, tol);
+    const long inverted = InvertedCapTriangles(*part, plane, side, tol, &tally.degenerateInverted);
     if (inverted) fault("inverted cap triangle");
     tally.invertedTriangles += inverted;
   }

@@ -294,17 +294,17 @@ TEST(MeshSlicerTest, CutsThatOnceFailedGiveClosedParts) {
   EXPECT_NEAR(std::min(a, b) / (a + b), 0.770 / (0.770 + 1.180), 0.01);
 }
 
-// Random cuts of every mesh of the table: no open part and the volume kept, and refusals and
-// cap triangles facing into their part rare (the slivers left where points lie within
-// rounding of a line). A few dozen per mesh here (it runs under ASan too); the slicer's
-// benchmark runs 100,000 and prints every count (`BM_RandomCutsAudit`).
+// Random cuts of every mesh of the table: none refused, no open part, no cap triangle facing
+// into its part (but for a few thinner than float rounding), volumes kept. A few dozen per
+// mesh here (it runs under ASan too); the slicer's benchmark runs 100,000 (`BM_RandomCutsAudit`).
 TEST(MeshSlicerTest, RandomCutsOfManyShapesAreNeverRefusedOpenOrInverted) {
   cut_audit::Tally all;
   for (const cut_audit::NamedMesh& m : cut_audit::Meshes()) all.Merge(cut_audit::RandomCuts(m, 40, 11));
   EXPECT_GT(all.sliced, all.planes * 8 / 10);
-  EXPECT_LE(all.refused, all.planes / 1000) << all.firstFault;
+  EXPECT_EQ(all.refused, 0) << all.firstFault;
   EXPECT_EQ(all.openParts, 0) << all.firstFault;
-  EXPECT_LE(all.invertedTriangles, all.planes / 100) << all.firstFault;
+  EXPECT_EQ(all.invertedTriangles, 0) << all.firstFault;
+  EXPECT_LE(all.degenerateInverted, all.planes / 100);
   EXPECT_LT(all.worstVolumeError, 1e-6);
 }
 }  // namespace
