@@ -18,6 +18,7 @@
 
 #include "core/render/MeshFactory.h"
 #include "core/slicing/MeshSlicer.h"
+#include "core/slicing/CutAudit.h"
 #include "core/slicing/MeshTopology.h"
 
 namespace {
@@ -96,6 +97,40 @@ bool Compare() {
   return ok;
 }
 
+/// Random cuts of the test meshes (`cut_audit`) next to CGAL's: the largest difference of a
+/// part's volume from CGAL's, relative to the whole; false above 1e-6 or for a refused cut.
+bool CompareRandom(int perMesh) {
+  bool ok = true;
+  std::printf("\nrandom cuts against CGAL, %d per mesh\n%-22s %6s %6s %22s\n", perMesh, "mesh", "sliced", "missed",
+              "worst |ours-CGAL|/whole");
+  for (const cut_audit::NamedMesh& m : cut_audit::Meshes()) {
+    const SurfaceMesh whole = ToSurface(m.mesh);
+    const double volume = MeshTopology::Volume(m.mesh);
+    cut_audit::RandomPlanes planes(m.mesh, 5);
+    int sliced = 0, missed = 0;
+    double worst = 0.0;
+    for (int i = 0; i < perMesh; ++i) {
+      const Plane plane = planes.Next();
+      const MeshCutResult ours = MeshSlicer::Cut(m.mesh, plane);
+      if (ours.status == CutStatus::Missed) {
+        ++missed;
+        continue;
+      }
+      if (!ours.Sliced()) {
+        ok = false;
+        continue;
+      }
+      ++sliced;
+      const auto [cn, cp] = CgalParts(whole, plane);
+      worst = std::max({worst, std::fabs(MeshTopology::Volume(ours.negative) - PMP::volume(cn)) / volume,
+                        std::fabs(MeshTopology::Volume(ours.positive) - PMP::volume(cp)) / volume});
+    }
+    std::printf("%-22s %6d %6d %22.2e\n", m.name.c_str(), sliced, missed, worst);
+    if (!(worst <= 1e-6)) ok = false;
+  }
+  return ok;
+}
+
 void BM_Ours(benchmark::State& state, Case c) {
   for (auto _ : state) benchmark::DoNotOptimize(MeshSlicer::Cut(c.mesh, c.plane));
 }
@@ -106,7 +141,7 @@ void BM_Cgal(benchmark::State& state, Case c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool ok = Compare();
+  const bool ok = Compare() & CompareRandom(40);
   for (const Case& c : Cases()) {
     benchmark::RegisterBenchmark(("Ours/" + c.name).c_str(), BM_Ours, c)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("Cgal/" + c.name).c_str(), BM_Cgal, c)->Unit(benchmark::kMicrosecond);

@@ -121,32 +121,48 @@ inline void Audit(const NamedMesh& m, const Plane& plane, double whole, Tally& t
   tally.worstVolumeError = std::max(tally.worstVolumeError, err);
 }
 
-/// `count` random planes through `m`: half through one of its vertices (where rounding bites),
-/// the rest through a random point of its bounds; a third of the normals lie near an axis.
+/// Random planes through a mesh: half through one of its vertices (where rounding bites), the
+/// rest through a random point of its bounds; a third of the normals lie near an axis.
+class RandomPlanes {
+ public:
+  RandomPlanes(const Mesh& mesh, std::uint32_t seed) : mesh_(mesh), state_(seed * 0x9E3779B97F4A7C15ull + 1) {
+    lo_ = hi_ = mesh.positions[0];
+    for (const Vec3& p : mesh.positions) lo_ = glm::min(lo_, p), hi_ = glm::max(hi_, p);
+  }
+  Plane Next() {
+    for (;;) {
+      const long i = drawn_++;
+      const Vec3 through = i % 2 == 0 ? mesh_.positions[static_cast<std::size_t>(Uniform() * static_cast<float>(mesh_.positions.size())) %
+                                                        mesh_.positions.size()]
+                                      : lo_ + (hi_ - lo_) * Vec3(Uniform(), Uniform(), Uniform());
+      Vec3 normal(Uniform() - 0.5f, Uniform() - 0.5f, Uniform() - 0.5f);
+      if (i % 3 == 0) {
+        const int axis = static_cast<int>(Uniform() * 3) % 3;
+        normal = Vec3(0.0f);
+        normal[axis] = 1.0f;
+        normal[(axis + 1) % 3] = (Uniform() - 0.5f) * (i % 2 ? 0.1f : 1e-4f);
+      }
+      if (glm::length(normal) >= 1e-3f) return Plane::FromPointNormal(through, normal);
+    }
+  }
+
+ private:
+  float Uniform() {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<float>(state_ >> 40) / static_cast<float>(1u << 24);
+  }
+  const Mesh& mesh_;
+  std::uint64_t state_;
+  long drawn_ = 0;
+  Vec3 lo_, hi_;
+};
+
+/// `count` random cuts of `m` (`RandomPlanes`).
 inline Tally RandomCuts(const NamedMesh& m, long count, std::uint32_t seed) {
   Tally tally;
-  std::uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
-  auto next = [&]() {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<float>(state >> 40) / static_cast<float>(1u << 24);
-  };
-  Vec3 lo = m.mesh.positions[0], hi = lo;
-  for (const Vec3& p : m.mesh.positions) lo = glm::min(lo, p), hi = glm::max(hi, p);
+  RandomPlanes planes(m.mesh, seed);
   const double whole = MeshTopology::Volume(m.mesh);
-  for (long i = 0; i < count; ++i) {
-    Vec3 through = i % 2 == 0 ? m.mesh.positions[static_cast<std::size_t>(next() * static_cast<float>(m.mesh.positions.size())) %
-                                                 m.mesh.positions.size()]
-                              : lo + (hi - lo) * Vec3(next(), next(), next());
-    Vec3 normal(next() - 0.5f, next() - 0.5f, next() - 0.5f);
-    if (i % 3 == 0) {
-      const int axis = static_cast<int>(next() * 3) % 3;
-      normal = Vec3(0.0f);
-      normal[axis] = 1.0f;
-      normal[(axis + 1) % 3] = (next() - 0.5f) * (i % 2 ? 0.1f : 1e-4f);
-    }
-    if (glm::length(normal) < 1e-3f) continue;
-    Audit(m, Plane::FromPointNormal(through, normal), whole, tally);
-  }
+  for (long i = 0; i < count; ++i) Audit(m, planes.Next(), whole, tally);
   return tally;
 }
 
