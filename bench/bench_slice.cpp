@@ -1,6 +1,7 @@
-// Cutting the roller's body: the worker's cut of the mesh (about 2,000 triangles) and the
-// main thread's share of a cut in a running world (request, then delivery: copy of the node,
-// new meshes, finish hook), next to a frame without a cut.
+// Cutting the roller's body: the worker's cut of the mesh (about 2,000 triangles) and its
+// parts' hull points, the main thread's share of a cut in a running world (request, delivery,
+// the physics step after it), next to a frame without a cut; and an audit of 100,000 random
+// cuts of the test meshes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include "core/Scene.h"
 #include "core/SceneNode.h"
 #include "core/World.h"
+#include "core/physics/ConvexHullPoints.h"
 #include "core/physics/MeshCollider.h"
 #include "core/render/MeshFactory.h"
 #include "core/render/Renderer.h"
@@ -32,6 +34,17 @@ void BM_WorkerCutRollerBody(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(body.TriangleCount());
 }
 BENCHMARK(BM_WorkerCutRollerBody)->Unit(benchmark::kMicrosecond);
+
+/// The rest of the worker's share for a body with a convex mesh collider: both parts' hull
+/// points, which the physics step once made on the main thread.
+void BM_WorkerHullsOfTheParts(benchmark::State& state) {
+  const MeshCutResult r = MeshSlicer::Cut(mesh_factory::Roller(kRadius, kWidth), Plane::FromPointNormal({0.31f, 0, 0}, {1, 0, 0}));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ConvexHullPoints(r.negative.positions));
+    benchmark::DoNotOptimize(ConvexHullPoints(r.positive.positions));
+  }
+}
+BENCHMARK(BM_WorkerHullsOfTheParts)->Unit(benchmark::kMicrosecond);
 
 class Body : public SliceableBase {};
 

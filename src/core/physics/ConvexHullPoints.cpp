@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace {
 constexpr std::size_t kMaxHullPoints = 96;
@@ -27,23 +28,28 @@ struct Directions {
 std::vector<Vec3> ConvexHullPoints(const std::vector<Vec3>& points) {
   if (points.size() <= kMaxHullPoints) return points;
   static const Directions dirs;
-  // Every point against all directions at once (the inner loop vectorises); ties keep the
-  // first point, as a walk per direction would.
-  std::array<float, kDirections> best;
-  std::array<std::uint32_t, kDirections> at{};
-  best.fill(-1e30f);
+  // Every point against all directions at once (the inner loop vectorises: masks, no
+  // branches); ties keep the first point, as a walk per direction would.
+  alignas(32) float best[kDirections];
+  alignas(32) std::int32_t at[kDirections] = {};
+  for (float& b : best) b = -1e30f;
+  const float* dx = dirs.x.data();
+  const float* dy = dirs.y.data();
+  const float* dz = dirs.z.data();
   for (std::size_t k = 0; k < points.size(); ++k) {
-    const Vec3 p = points[k];
+    const float px = points[k].x, py = points[k].y, pz = points[k].z;
+    const std::int32_t index = static_cast<std::int32_t>(k);
     for (int i = 0; i < kDirections; ++i) {
-      const float v = p.x * dirs.x[i] + p.y * dirs.y[i] + p.z * dirs.z[i];
-      const bool better = v > best[i];
-      best[i] = better ? v : best[i];
-      at[i] = better ? static_cast<std::uint32_t>(k) : at[i];
+      const float v = px * dx[i] + py * dy[i] + pz * dz[i];
+      const std::int32_t better = -static_cast<std::int32_t>(v > best[i]);  // all ones or zero
+      best[i] = v > best[i] ? v : best[i];
+      at[i] = (index & better) | (at[i] & ~better);
     }
   }
   std::vector<std::uint32_t> picked;
   for (int i = 0; i < kDirections; ++i)
-    if (std::find(picked.begin(), picked.end(), at[i]) == picked.end()) picked.push_back(at[i]);
+    if (std::find(picked.begin(), picked.end(), static_cast<std::uint32_t>(at[i])) == picked.end())
+      picked.push_back(static_cast<std::uint32_t>(at[i]));
   std::vector<Vec3> out;
   out.reserve(picked.size());
   for (std::uint32_t k : picked) out.push_back(points[k]);
