@@ -2,7 +2,7 @@
 # run `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: help play test deps deps-play deps-web web test-web build-release build-program build-debug build-asan bench fuzz clean
+.PHONY: help play test test-clang deps deps-play deps-web web test-web build-release build-program build-debug build-asan bench fuzz clean
 
 # A bare `make` says what there is to run.
 help:
@@ -51,6 +51,12 @@ build-program: deps-play
 # (with ARGS added) so that the command still shows it working.
 play: build-program
 	@bash tools/run-game ./build/play/rollrun $(ARGS)
+
+# The debug build and its tests with clang, beside GCC's: each compiler catches what the other misses.
+test-clang: deps
+	cmake --preset clang >/dev/null
+	cmake --build --preset clang -j $(JOBS)
+	ctest --preset clang -j $(JOBS)
 
 test: build-debug build-asan
 	ctest --preset debug -j $(JOBS)
