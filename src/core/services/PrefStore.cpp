@@ -192,12 +192,38 @@ void PrefStore::DeleteKey(const std::string& key) {
   Enqueue(key, std::nullopt);
 }
 
+void PrefStore::BeginBatch() { ++batchDepth_; }
+
+void PrefStore::CommitBatch() {
+  if (batchDepth_ == 0 || --batchDepth_ > 0 || batch_.empty()) return;
+  std::vector<Op> ops = std::move(batch_);
+  batch_.clear();
+  Op group = std::move(ops.front());
+  group.calls = ops.size();
+  group.more.assign(std::make_move_iterator(ops.begin() + 1), std::make_move_iterator(ops.end()));
+  std::lock_guard lk(mutex_);
+  submitted_ += group.calls;
+  if (mode_ == WriteMode::Inline) {
+    std::string error;
+    const bool ok = Apply(group, error);
+    Record(group, ok, error);
+    return;
+  }
+  queue_.push_back(std::move(group));  // never merged: its writes belong together
+  if (!writer_.joinable()) writer_ = std::thread(&PrefStore::WriterLoop, this);
+  wake_.notify_one();
+}
+
 void PrefStore::Enqueue(const std::string& key, std::optional<Value> value) {
   if (!db_) return;  // memory-only store: the map is all there is
+  if (batchDepth_ > 0) {
+    batch_.push_back(Op{key, std::move(value), 1, {}});
+    return;
+  }
   std::lock_guard lk(mutex_);
   ++submitted_;
   if (mode_ == WriteMode::Inline) {
-    const Op op{key, std::move(value), 1};
+    const Op op{key, std::move(value), 1, {}};
     std::string error;
     const bool ok = Apply(op, error);
     Record(op, ok, error);
@@ -205,11 +231,11 @@ void PrefStore::Enqueue(const std::string& key, std::optional<Value> value) {
   }
   // The back of the queue has not been taken by the writer yet, so a write of the same key can
   // replace it: order is kept and the final value is the same.
-  if (!queue_.empty() && queue_.back().key == key) {
+  if (!queue_.empty() && queue_.back().key == key && queue_.back().more.empty()) {
     queue_.back().value = std::move(value);
     ++queue_.back().calls;
   } else {
-    queue_.push_back(Op{key, std::move(value), 1});
+    queue_.push_back(Op{key, std::move(value), 1, {}});
   }
   if (!writer_.joinable()) writer_ = std::thread(&PrefStore::WriterLoop, this);
   wake_.notify_one();
@@ -270,6 +296,24 @@ void PrefStore::Record(const Op& op, bool ok, const std::string& error) {
 }
 
 bool PrefStore::Apply(const Op& op, std::string& error) {
+  if (op.more.empty()) return ApplyOne(op, error);
+  // A batch: every write in one transaction, rolled back as a whole when one is refused.
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(db_);
+    return false;
+  }
+  bool ok = ApplyOne(op, error);
+  for (const Op& next : op.more)
+    if (ok) ok = ApplyOne(next, error);
+  if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(db_);
+    ok = false;
+  }
+  if (!ok) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return ok;
+}
+
+bool PrefStore::ApplyOne(const Op& op, std::string& error) {
   Statement s;
   const char* sql = op.value ? kPut : kDelete;
   if (sqlite3_prepare_v2(db_, sql, -1, &s.stmt, nullptr) != SQLITE_OK) {
