@@ -59,6 +59,9 @@ TEST(AppCommandLineTest, HelpGivesUsageNamingEveryOption) {
                              "--autoplay", "--screenshot", "--at", "--font", "--record", "--replay",
                              "--bench-frames", "--haptics-log", "--check-display", "--size", "--qa"})
       EXPECT_NE(r.text.find(name), std::string::npos) << name;
+    // A new player learns the controls from --help.
+    for (const char* control : {"mouse or touch", "arrow keys", "Escape or Q"})
+      EXPECT_NE(r.text.find(control), std::string::npos) << control;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ReplayFile.h"
 #include "app/RunApp.h"
 #include "e2e/CycleDataFixture.h"
 #include "e2e/ProcessRunner.h"
@@ -99,7 +100,7 @@ TEST_F(ReplayTest, ABrokenOrTruncatedReplayFileIsOneErrorLineNamingThePlace) {
     o.replayFile = file;
     std::ostringstream out, err;
     EXPECT_EQ(RunApp(o, out, err), 1) << c.text;
-    EXPECT_EQ(err.str(), file + c.expected + "\n") << c.text;
+    EXPECT_EQ(err.str(), "rollrun: " + file + c.expected + "\n") << c.text;
     EXPECT_EQ(out.str(), "");
     EXPECT_FALSE(fs::exists(o.prefsPath)) << "the run must not start";
   }
@@ -107,7 +108,11 @@ TEST_F(ReplayTest, ABrokenOrTruncatedReplayFileIsOneErrorLineNamingThePlace) {
   o.replayFile = (dir_ / "absent.replay").string();
   std::ostringstream out, err;
   EXPECT_EQ(RunApp(o, out, err), 1);
-  EXPECT_EQ(err.str(), o.replayFile + ": cannot read the replay file\n");
+  EXPECT_EQ(err.str(), "rollrun: --replay " + o.replayFile + ": no such file\n");
+  // A folder read directly (not through the command line's checks) is an error, not a throw.
+  std::string error;
+  EXPECT_FALSE(ReplayFile::Read(dir_.string(), error));
+  EXPECT_EQ(error, dir_.string() + ": is a folder, not a replay file");
 }
 
 TEST_F(ReplayTest, ABotRunOnAPackagedLevelReplaysToTheSameReportOnSmallerAndLargerScreens) {
