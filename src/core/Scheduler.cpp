@@ -1,6 +1,7 @@
 #include "core/Scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "core/Time.h"
@@ -59,7 +60,8 @@ void SetWait(Routine::Handle h, WaitKind kind, float seconds, std::function<bool
       root->resumeFrame = clock.FrameCount() + 1;
       break;
   }
-  root->resumeAt = clock.TimeSinceStart() + seconds;
+  // A NaN wait would never compare as over; it counts as zero, as a NaN timed-call delay does.
+  root->resumeAt = clock.TimeSinceStart() + (std::isnan(seconds) ? 0.0f : seconds);
   root->until = std::move(until);
 }
 }  // namespace routine_detail
