@@ -220,7 +220,9 @@ void Scheduler::ResumeWhere(bool (*phaseWaits)(WaitKind)) {
     for (std::size_t i = 0; i < n; ++i) {
       Entry& e = *entries_[i];
       if (e.dead || e.running || !phaseWaits(e.Root().wait)) continue;
-      if (!e.hostLife->alive) {
+      // A host marked for destruction runs no hooks any more, and no routines either: it only
+      // answers reads until the end of the frame frees it.
+      if (!e.hostLife->alive || e.host->IsMarkedForDestruction()) {
         Finish(e);
         continue;
       }
@@ -283,7 +285,7 @@ void Scheduler::RunTimedCalls() {
   for (std::size_t i = 0; i < n; ++i) {
     TimedCall* t = timed_[i].get();
     if (t->cancelled) continue;
-    if (!t->hostLife->alive) {
+    if (!t->hostLife->alive || t->host->IsMarkedForDestruction()) {
       t->cancelled = true;
       continue;
     }
