@@ -51,7 +51,7 @@ class SoundBoard {
   std::array<std::vector<float>, 6> effects_;
   std::vector<Voice> voices_;  // guarded by the audio device lock
   std::shared_ptr<SoundBoard*> self_;  // read by the frame hook, which outlives the board
-  std::size_t hapticsSeen_ = 0;
+  std::uint64_t hapticsSeen_ = 0;
   int coinsSeen_ = -1;
   int cutsSeen_ = 0;
   std::size_t started_ = 0;

@@ -20,6 +20,9 @@ struct WindowRun {
   std::ostream* out = nullptr;
   /// When the program started, for the start-up time of --bench-frames (steady clock, ns).
   std::int64_t startedAtNs = 0;
+  /// When set, receives the number of frames whose figures the run kept (only --bench-frames
+  /// keeps any, so a long session does not grow).
+  std::uint64_t* figuresKept = nullptr;
 };
 
 /// Drives an app in a resizable portrait SDL window with an OpenGL context: the main camera's

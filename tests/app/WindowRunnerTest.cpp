@@ -19,10 +19,13 @@ namespace {
 
 class WindowRunnerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // Never a developer's real display.
+  // Never a developer's real display.
+  static void SetUpDrivers() {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  }
+  void SetUp() override {
+    SetUpDrivers();
     char tmpl[] = "/tmp/rollrun_win_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
@@ -113,4 +116,28 @@ TEST_F(WindowRunnerTest, MouseIsTheFingerInScreenPixelsFromTheBottomLeft) {
   EXPECT_TRUE(seen[2].up);
   EXPECT_FALSE(seen[2].held);
   EXPECT_FLOAT_EQ(seen[2].position.x, 110.0f);
+}
+
+TEST_F(WindowRunnerTest, FrameFiguresAreKeptOnlyForABenchRun) {
+  struct Case {
+    std::optional<std::uint64_t> benchFrames;
+    std::uint64_t kept;
+  };
+  for (const Case& c : {Case{std::nullopt, 0}, Case{5, 5}}) {
+    SetUpDrivers();  // the run before shut SDL down, hints and all
+    Options options = options_;
+    options.benchFrames = c.benchFrames;
+    App app(options, err_);
+    ASSERT_EQ(app.Start(), 0) << err_.str();
+    std::ostringstream out;
+    std::uint64_t kept = 99;
+    WindowRun run;
+    run.frames = 90;
+    run.frameSeconds = [](std::uint64_t) { return 1.0f / 60.0f; };
+    run.out = &out;
+    run.figuresKept = &kept;
+    EXPECT_EQ(WindowRunner::Run(app, run, err_), 0) << err_.str();
+    EXPECT_EQ(kept, c.kept) << "a window session must not grow by a record per frame";
+    EXPECT_EQ(app.Shutdown(), 0);
+  }
 }
