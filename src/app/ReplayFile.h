@@ -19,7 +19,8 @@
 ///     end 5400                  the run's number of frames (last line)
 ///
 /// Frames count from 1 (the world's frame count during the frame); reports of one frame keep
-/// their order. Positions are canvas pixels of the 720 × 1280 design (origin bottom-left, y up).
+/// their order. Positions are canvas pixels of the 720 × 1280 design (origin bottom-left, y up),
+/// at most half a canvas off its edges.
 /// A replay reproduces its run exactly only in a screen of the size it was recorded in (headless
 /// runs use 720 × 1280): the swerve follows the finger's movement in screen pixels and the
 /// overlay's buttons are laid out for the screen's shape.
