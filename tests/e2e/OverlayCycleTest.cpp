@@ -324,3 +324,24 @@ TEST_F(OverlayCycleTest, ALevelEndInTheFrameOfARestartIsIgnored) {
     for (const auto& r : W().GetServices().Screen().Records()) EXPECT_NE(r.key, c.record);
   }
 }
+
+// A preference file another instance holds: the game plays, with its progress in memory, and
+// says so on screen; the first instance's file is not written.
+TEST_F(OverlayCycleTest, ASecondInstanceOnOneFilePlaysAndSaysItRunsWithoutSaving) {
+  auto first = std::make_unique<PrefStore>(prefs_);
+  ASSERT_TRUE(first->Ok()) << first->Error();
+  first->SetString("Data", "{\"Game\":{\"Coins\":{\"Value\":44}}}");
+  first->Flush();
+  Start();
+  EXPECT_EQ(Text("HUD/Coins/Count"), "44") << "the stored progress is read";
+  Frame();
+  ASSERT_TRUE(Active("SaveNotice/Text"));
+  EXPECT_NE(Text("SaveNotice/Text").find("runs without saving"), std::string::npos) << Text("SaveNotice/Text");
+  TouchToStart();
+  ASSERT_TRUE(FrameUntil([&] { return endedAt >= 0; }));
+  EXPECT_EQ(SLS::Data().Game.Coins.Value(), 47);
+  EXPECT_EQ(first->GetString("Data"), "{\"Game\":{\"Coins\":{\"Value\":44}}}");
+  first.reset();
+  PrefStore after(prefs_);
+  EXPECT_EQ(after.GetString("Data"), "{\"Game\":{\"Coins\":{\"Value\":44}}}") << "the second instance wrote nothing";
+}
