@@ -1,7 +1,7 @@
 # The two commands of the README: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: help play test deps deps-web web test-web build-release build-program build-debug build-asan bench fuzz clean
+.PHONY: help play test test-clang deps deps-web web test-web build-release build-program build-debug build-asan bench fuzz clean
 
 # A bare `make` says what there is to run.
 help:
@@ -49,6 +49,12 @@ play: build-program
 	if [ -z "$$reason" ]; then ./build/release/rollrun $(ARGS); \
 	else echo "make play: no display ($$reason); running --headless --autoplay --levels 3 --report instead"; \
 	  ./build/release/rollrun --headless --autoplay --levels 3 --report; fi
+
+# The debug build and its tests with clang, beside GCC's: each compiler catches what the other misses.
+test-clang: deps
+	cmake --preset clang >/dev/null
+	cmake --build --preset clang -j $(JOBS)
+	ctest --preset clang -j $(JOBS)
 
 test: build-debug build-asan
 	ctest --preset debug -j $(JOBS)

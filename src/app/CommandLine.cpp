@@ -22,7 +22,7 @@ struct RawText {
   bool Given() const { return option != nullptr && option->count() > 0; }
 };
 struct RawValues {
-  RawText frames, prefs, data, seed, levels, screenshot, at, font, record, replay, benchFrames;
+  RawText frames, prefs, data, seed, levels, screenshot, at, font, record, replay, benchFrames, shopPicks;
 };
 
 void AddOptions(CLI::App& app, Options& o, RawValues& raw) {
@@ -57,6 +57,10 @@ void AddOptions(CLI::App& app, Options& o, RawValues& raw) {
                  "Draw N frames as fast as possible (with --headless through SDL's offscreen driver) and print "
                  "the median and 99th-percentile frame times, triangles drawn per frame and the start-up time")
       ->type_name("N");
+  raw.shopPicks.option = app.add_option("--shop-picks", raw.shopPicks.text,
+                 "With --autoplay, for tests: before the first run the bot opens the shop and presses these "
+                 "looks in turn (KIND:INDEX,... with KIND Roller, Character or Trail), then closes it")
+      ->type_name("LOOKS");
   app.add_flag("--haptics-log", o.hapticsLog, "Print every haptic request on stderr")->disable_flag_override();
   app.add_flag("--check-display", o.checkDisplay, "Exit 0 if a window can be opened, else print why and exit 3")
       ->disable_flag_override();
@@ -208,6 +212,24 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
   if (auto e = unsignedValue("--bench-frames", raw.benchFrames, o.benchFrames, true)) return fail(*e);
   if (!o.recordFile.empty() && o.recordFile == o.replayFile)
     return fail(Error("--record", "cannot record into the file being replayed"));
+  if (raw.shopPicks.Given()) {
+    if (!o.autoplay) return fail(Error("--shop-picks", "needs --autoplay (the bot presses the looks)"));
+    std::string text = raw.shopPicks.text;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+      const std::size_t comma = std::min(text.find(',', from), text.size());
+      const std::string pick = text.substr(from, comma - from);
+      const std::size_t colon = pick.find(':');
+      const std::string kind = pick.substr(0, colon);
+      const std::string index = colon == std::string::npos ? std::string() : pick.substr(colon + 1);
+      const bool knownKind = kind == "Roller" || kind == "Character" || kind == "Trail";
+      if (!knownKind || index.empty() || index.size() > 3 ||
+          index.find_first_not_of("0123456789") != std::string::npos)
+        return fail(Error("--shop-picks", Quoted(pick) + " is not KIND:INDEX (KIND Roller, Character or Trail)"));
+      o.shopPicks.emplace_back(kind, std::stoi(index));
+      from = comma + 1;
+    }
+  }
   if (o.autoplay && !o.replayFile.empty())
     return fail(Error("--replay", "replays the recorded pointer; --autoplay would add its own (leave it out)"));
   if (o.screenshotAt && o.screenshotFile.empty()) return fail(Error("--at", "needs --screenshot FILE"));

@@ -1,6 +1,8 @@
 #include "app/KeepGlDriverLoaded.h"
 
-#if defined(__SANITIZE_ADDRESS__) && defined(__linux__)
+#include "core/Sanitizers.h"
+
+#if ROLLRUN_ADDRESS_SANITIZER && defined(__linux__)
 #include <dlfcn.h>
 #include <link.h>
 

@@ -3,6 +3,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 /// Everything the command line can ask of one program run. Filled by `ParseCommandLine`;
 /// tests build it directly to run the app in-process.
@@ -24,6 +26,9 @@ struct Options {
   bool report = false;
   /// A bot plays: taps to start each level and goes on after each level end.
   bool autoplay = false;
+  /// With `autoplay`: looks ("Roller", "Character" or "Trail" and an index in that row) the bot
+  /// presses in the shop before the first run. Empty: the bot never opens the shop.
+  std::vector<std::pair<std::string, int>> shopPicks;
   /// For in-process runs (tests): extra scene-data types registered after the game's own.
   std::function<void(class TypeRegistry&)> extraTypes;
 

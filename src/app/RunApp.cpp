@@ -61,6 +61,7 @@ int RunApp(const Options& given, std::ostream& out, std::ostream& err) {
   World& world = app.GetWorld();
   LevelReport report(world, out, options.report, options.levels, [&app] { app.RequestQuit(); });
   AutoplayBot bot(world);
+  bot.SetShopPicks(options.shopPicks);
   if (!report.Attach() && (options.report || options.levels))
     err << "rollrun: the main scene has no game controller; no level report\n";
   if (options.autoplay && !bot.Attach())

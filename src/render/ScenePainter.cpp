@@ -23,13 +23,21 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;          // locations 2-5
 layout(location = 6) in mat3 aNormalMatrix;   // locations 6-8
 layout(location = 9) in vec4 aColor;
+layout(location = 10) in vec4 aPatternColor;
+layout(location = 11) in vec2 aPattern;       // kind, figures per metre
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
+out vec3 vLocal;
 flat out vec4 vColor;
+flat out vec4 vPatternColor;
+flat out vec2 vPattern;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
+  vLocal = aPosition;
+  vPatternColor = aPatternColor;
+  vPattern = aPattern;
   vNormal = aNormalMatrix * aNormal;
   vColor = aColor;
   gl_Position = uViewProjection * world;
@@ -39,18 +47,41 @@ void main() {
 constexpr const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
+in vec3 vLocal;
 flat in vec4 vColor;
+flat in vec4 vPatternColor;
+flat in vec2 vPattern;
 uniform vec3 uLightDirection;  // towards the light
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec2 uFog;  // distances where the fog starts and where it is complete
 out vec4 fragColor;
+// How much of the pattern colour covers this point of the mesh (0..1). Figures are laid out
+// along the mesh's X axis and around it, so they follow a lathed body when it turns or is cut.
+float PatternMask() {
+  int kind = int(vPattern.x + 0.5);
+  if (kind == 0) return 0.0;
+  float k = vPattern.y;
+  float u = vLocal.x * k;
+  float around = floor(k * 3.77 + 0.5);  // whole figures around a body of radius 0.6
+  float v = (atan(vLocal.z, vLocal.y) / 6.2831853 + 0.5) * max(around, 1.0);
+  float edge = 0.08;
+  if (kind == 1) return smoothstep(0.5 - edge, 0.5 + edge, abs(fract(u) - 0.5) * 2.0);
+  if (kind == 2) return smoothstep(0.5 - edge, 0.5 + edge, abs(fract(u + v) - 0.5) * 2.0);
+  if (kind == 3) {
+    vec2 cell = vec2(fract(u), fract(v + 0.5 * floor(u))) - 0.5;
+    return 1.0 - smoothstep(0.26, 0.32, length(cell));
+  }
+  if (kind == 4) return mod(floor(u) + floor(v), 2.0);
+  return smoothstep(0.5 - edge, 0.5 + edge, abs(fract(vLocal.y * k) - 0.5) * 2.0);  // bands
+}
 void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;  // cut parts and thin shapes are seen from both sides
   float diffuse = max(dot(n, uLightDirection), 0.0);
   float sky = 0.5 + 0.5 * n.y;  // a little more light from above than from below
-  vec3 lit = vColor.rgb * (0.34 + 0.18 * sky + 0.6 * diffuse);
+  vec3 base = mix(vColor.rgb, vPatternColor.rgb, PatternMask() * vPatternColor.a);
+  vec3 lit = base * (0.34 + 0.18 * sky + 0.6 * diffuse);
   float fog = clamp((distance(vWorld, uCameraPosition) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
   fragColor = vec4(mix(lit, uFogColor, fog * fog), vColor.a);
 }
@@ -89,10 +120,12 @@ constexpr float kShadowHeight = 4.0f;  // blobs fade out this high above the gro
 constexpr float kGroundY = 0.0f;
 constexpr int kForgetAfterFrames = 120;  // GPU meshes of renderers not drawn this long go
 
-// Floats of one instance: model matrix (16), normal matrix (9), colour (4).
-constexpr std::size_t kInstanceFloats = 29;
+// Floats of one instance: model matrix (16), normal matrix (9), colour (4), pattern colour (4),
+// pattern kind and scale (2).
+constexpr std::size_t kInstanceFloats = 35;
 constexpr GLsizei kInstanceStride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
-constexpr GLuint kModelAt = 2, kNormalMatrixAt = 6, kColorAt = 9;  // attribute locations
+constexpr GLuint kModelAt = 2, kNormalMatrixAt = 6, kColorAt = 9, kPatternColorAt = 10,
+                 kPatternAt = 11;  // attribute locations
 
 Color Clamped(Color c) { return glm::clamp(c, Color(0.0f), Color(1.0f)); }
 
@@ -138,6 +171,11 @@ void PutInstance(std::vector<float>& out, const Renderer& r) {
   out.insert(out.end(), &m[0][0], &m[0][0] + 16);
   out.insert(out.end(), &n[0][0], &n[0][0] + 9);
   out.insert(out.end(), &c[0], &c[0] + 4);
+  const SurfacePattern& p = r.Pattern();
+  const Color pc = p.kind == SurfacePattern::Kind::None ? Color(0.0f) : Clamped(p.color);
+  out.insert(out.end(), &pc[0], &pc[0] + 4);
+  out.push_back(static_cast<float>(p.kind));
+  out.push_back(p.scale);
 }
 
 }  // namespace
@@ -164,7 +202,7 @@ struct ScenePainter::MeshBuffers {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
     // The instance attributes point into the frame's instance buffer at each draw.
-    for (GLuint at = kModelAt; at <= kColorAt; ++at) {
+    for (GLuint at = kModelAt; at <= kPatternAt; ++at) {
       glEnableVertexAttribArray(at);
       glVertexAttribDivisor(at, 1);
     }
@@ -341,6 +379,8 @@ void ScenePainter::DrawGroups(const std::vector<Group>& groups, std::size_t& fir
     for (GLuint column = 0; column < 3; ++column)
       glVertexAttribPointer(kNormalMatrixAt + column, 3, GL_FLOAT, GL_FALSE, kInstanceStride, at(16 + 3 * column));
     glVertexAttribPointer(kColorAt, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(25));
+    glVertexAttribPointer(kPatternColorAt, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(29));
+    glVertexAttribPointer(kPatternAt, 2, GL_FLOAT, GL_FALSE, kInstanceStride, at(33));
     glDrawElementsInstanced(GL_TRIANGLES, g.buffers->indexCount, GL_UNSIGNED_INT, nullptr, count);
     firstInstance += g.members.size();
     lastFrame_.triangles += static_cast<std::uint64_t>(g.buffers->indexCount / 3) * g.members.size();

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Sanitizers.h"
 #include "core/Scene.h"
 #include "core/SceneNode.h"
 #include "core/World.h"
@@ -73,7 +74,7 @@ TEST(PackagedContentTest, EverySceneLoadsWithoutAWarningAndEveryLevelHasAReachab
   }
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !ROLLRUN_ADDRESS_SANITIZER
 // Played once, in the plain build: the sanitized build would only repeat it ten times slower.
 TEST(PackagedContentTest, TheBotWinsEveryPackagedLevelHeadless) {
   char tmpl[] = "/tmp/rollrun_levels_XXXXXX";

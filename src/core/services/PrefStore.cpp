@@ -278,21 +278,45 @@ void PrefStore::DeleteKey(const std::string& key) {
   Enqueue(key, std::nullopt);
 }
 
+void PrefStore::BeginBatch() { ++batchDepth_; }
+
+void PrefStore::CommitBatch() {
+  if (batchDepth_ == 0 || --batchDepth_ > 0 || batch_.empty()) return;
+  std::vector<Op> ops = std::move(batch_);
+  batch_.clear();
+  Op group = std::move(ops.front());
+  group.calls = ops.size();
+  group.more.assign(std::make_move_iterator(ops.begin() + 1), std::make_move_iterator(ops.end()));
+  std::lock_guard lk(mutex_);
+  submitted_ += group.calls;
+  if (mode_ == WriteMode::Inline) {
+    Write(group);
+    return;
+  }
+  queue_.push_back(std::move(group));  // never merged: its writes belong together
+  if (!writer_.joinable()) writer_ = std::thread(&PrefStore::WriterLoop, this);
+  wake_.notify_one();
+}
+
 void PrefStore::Enqueue(const std::string& key, std::optional<Value> value) {
   if (!db_) return;  // memory-only store: the map is all there is
+  if (batchDepth_ > 0) {
+    batch_.push_back(Op{key, std::move(value), 1, {}});
+    return;
+  }
   std::lock_guard lk(mutex_);
   ++submitted_;
   if (mode_ == WriteMode::Inline) {
-    Write(Op{key, std::move(value), 1});
+    Write(Op{key, std::move(value), 1, {}});
     return;
   }
   // The back of the queue has not been taken by the writer yet, so a write of the same key can
   // replace it: order is kept and the final value is the same.
-  if (!queue_.empty() && queue_.back().key == key) {
+  if (!queue_.empty() && queue_.back().key == key && queue_.back().more.empty()) {
     queue_.back().value = std::move(value);
     ++queue_.back().calls;
   } else {
-    queue_.push_back(Op{key, std::move(value), 1});
+    queue_.push_back(Op{key, std::move(value), 1, {}});
   }
   if (!writer_.joinable()) writer_ = std::thread(&PrefStore::WriterLoop, this);
   wake_.notify_one();
@@ -303,7 +327,9 @@ void PrefStore::Flush() {
   std::unique_lock lk(mutex_);
   // Keys whose last write failed get another try, as a write that stands for no new call.
   for (const auto& [key, op] : unsaved_) {
-    const bool superseded = std::any_of(queue_.begin(), queue_.end(), [&](const Op& q) { return q.key == key; });
+    const bool superseded = std::any_of(queue_.begin(), queue_.end(), [&](const Op& q) {
+      return q.key == key || std::any_of(q.more.begin(), q.more.end(), [&](const Op& m) { return m.key == key; });
+    });
     if (superseded) continue;
     Op retry = op;
     retry.calls = 0;
@@ -411,14 +437,36 @@ void PrefStore::Record(const Op& op, bool ok, const std::string& error) {
     durable_ += op.calls;
     ++commits_;
     unsaved_.erase(op.key);
+    for (const Op& next : op.more) unsaved_.erase(next.key);
   } else {
     failed_ += op.calls;
     lastWriteError_ = path_ + ": " + error;
-    unsaved_[op.key] = op;
+    // Each key keeps its latest value for the retry (a refused batch is retried key by key, so
+    // that a newer write of one of its keys is never overwritten by an older one).
+    unsaved_[op.key] = Op{op.key, op.value, 0, {}};
+    for (const Op& next : op.more) unsaved_[next.key] = Op{next.key, next.value, 0, {}};
   }
 }
 
 bool PrefStore::Apply(const Op& op, std::string& error) {
+  if (op.more.empty()) return ApplyOne(op, error);
+  // A batch: every write in one transaction, rolled back as a whole when one is refused.
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(db_);
+    return false;
+  }
+  bool ok = ApplyOne(op, error);
+  for (const Op& next : op.more)
+    if (ok) ok = ApplyOne(next, error);
+  if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(db_);
+    ok = false;
+  }
+  if (!ok) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return ok;
+}
+
+bool PrefStore::ApplyOne(const Op& op, std::string& error) {
   Statement s;
   const char* sql = op.value ? kPut : kDelete;
   if (sqlite3_prepare_v2(db_, sql, -1, &s.stmt, nullptr) != SQLITE_OK) {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 
@@ -88,6 +89,23 @@ class PrefStore {
   void SetInt(const std::string& key, int value);
   /// Removes the key (nothing happens when it is absent, apart from a queued no-op delete).
   void DeleteKey(const std::string& key);
+  /// Groups every Set/Delete made until the matching `CommitBatch` into one database
+  /// transaction: after a crash the file holds all of them or none. Reads see each write at
+  /// once, as usual. Batches nest; only the outermost commit hands the group over.
+  void BeginBatch();
+  void CommitBatch();
+  /// Begins a batch and commits it when it goes out of scope.
+  class Batch {
+   public:
+    explicit Batch(PrefStore& store) : store_(store) { store_.BeginBatch(); }
+    ~Batch() { store_.CommitBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    PrefStore& store_;
+  };
+
   /// Number of keys currently held.
   std::size_t KeyCount() const { return values_.size(); }
 
@@ -128,6 +146,7 @@ class PrefStore {
     std::string key;
     std::optional<Value> value;  // nullopt: delete
     std::uint64_t calls = 1;     // Set/Delete calls this op stands for (after merging)
+    std::vector<Op> more;        // further writes committed in the same transaction (a batch)
   };
 
   bool Open();
@@ -143,6 +162,7 @@ class PrefStore {
   void Enqueue(const std::string& key, std::optional<Value> value);
   void WriterLoop();
   bool Apply(const Op& op, std::string& error);
+  bool ApplyOne(const Op& op, std::string& error);
   void Record(const Op& op, bool ok, const std::string& error);  // mutex_ held
 
   std::string path_;
@@ -151,6 +171,8 @@ class PrefStore {
   std::unordered_map<std::string, Value> values_;  // game thread only
   std::unordered_map<std::string, ForeignValue> foreign_;  // game thread only
   std::uint64_t flushCount_ = 0;                   // game thread only
+  int batchDepth_ = 0;                             // game thread only
+  std::vector<Op> batch_;                          // writes of the open batch, in order
 
   sqlite3* db_ = nullptr;  // used by the constructor, then only by the writer thread
   int lockFd_ = -1;        // the file, held with an advisory lock while the store lives

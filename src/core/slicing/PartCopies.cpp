@@ -12,6 +12,7 @@ namespace {
 void CopyRenderer(const Renderer& from, Renderer& to) {
   to.SetMesh(from.SharedMesh());
   to.SetColor(from.GetColor());
+  to.SetPattern(from.Pattern());
 }
 
 void CopyCollider(const Collider& from, Collider& to) {

@@ -11,6 +11,8 @@
 #include "game/ui/MenuUI.h"
 #include "game/ui/ProgressBar.h"
 #include "game/ui/SettingsUI.h"
+#include "game/ui/ShopButton.h"
+#include "game/ui/ShopItem.h"
 #include "game/ui/ShopManager.h"
 #include "game/ui/StageDemoForm.h"
 #include "game/ui/StageProgress.h"
@@ -36,6 +38,8 @@ void RegisterUiTypes(TypeRegistry& types) {
   types.Register<LoseUI>("LoseUI");
   types.Register<WinUI>("WinUI");
   types.Register<ShopManager>("ShopManager");
+  types.Register<ShopItem>("ShopItem");
+  types.Register<ShopButton>("ShopButton");
   types.Register<CoinsForm>("CoinsForm");
   types.Register<LevelUI>("LevelUI");
   types.Register<LoadingScreen>("LoadingScreen");

@@ -1,6 +1,8 @@
 #include "core/services/Services.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <cstdint>
 #include <string>
@@ -187,4 +189,15 @@ TEST(ServicesTest, RandomFloatRangesAreHalfOpen) {
     ASSERT_LT(r.Value(), 1.0f);
   }
   EXPECT_EQ(r.Range(2.0f, 2.0f), 2.0f);
+}
+
+// The desktop (libstdc++) and browser (libc++) builds must draw the same numbers, or a replay that
+// depends on them diverges between the two; the standard distributions differ between libraries.
+TEST(ServicesTest, RandomDrawsTheSameSequenceOnEveryStandardLibrary) {
+  Random r(12345);
+  const int ints[] = {r.Range(0, 100), r.Range(0, 100), r.Range(0, 100), r.Range(0, 100)};
+  EXPECT_THAT(ints, ::testing::ElementsAre(46, 21, 85, 54));
+  EXPECT_EQ(r.Range(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()), -370522347);
+  const float floats[] = {r.Range(-1.0f, 1.0f), r.Range(-1.0f, 1.0f), r.Range(-1.0f, 1.0f)};
+  EXPECT_THAT(floats, ::testing::ElementsAre(-0x1.2b533p-1f, -0x1.e2a64p-1f, 0x1.82eadp-2f));
 }

@@ -229,6 +229,8 @@ TEST_F(SliceableBaseTest, CopiedNodesKeepStructureAndSettings) {
   auto& r = root.AddComponent<Renderer>();
   r.SetMesh(std::make_shared<Mesh>(test_meshes::Box()));
   r.SetColor({1, 0, 0, 1});
+  const SurfacePattern dots{SurfacePattern::Kind::Dots, {0, 0, 1, 1}, 3.0f};
+  r.SetPattern(dots);
   root.AddComponent<TestHost>();  // cannot be copied: left off
   SceneNode& child = Node("Trigger", &root);
   child.SetActive(false);
@@ -242,6 +244,7 @@ TEST_F(SliceableBaseTest, CopiedNodesKeepStructureAndSettings) {
   EXPECT_EQ(copy.LocalScale(), Vec3(2, 1, 1));
   ASSERT_TRUE(copy.GetComponent<Renderer>());
   EXPECT_EQ(copy.GetComponent<Renderer>()->GetColor(), Color(1, 0, 0, 1));
+  EXPECT_EQ(copy.GetComponent<Renderer>()->Pattern(), dots);  // a cut part keeps its look
   EXPECT_EQ(copy.GetComponent<Renderer>()->SharedMesh(), r.SharedMesh());
   EXPECT_FALSE(copy.GetComponent<TestHost>());
   ASSERT_EQ(copy.ChildCount(), 1u);

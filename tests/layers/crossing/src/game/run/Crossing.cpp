@@ -1,0 +1,3 @@
+// A game file that reaches past core: the check must name it.
+#include <SDL2/SDL.h>
+#include "render/GlRenderer.h"
