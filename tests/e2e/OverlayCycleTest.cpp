@@ -336,7 +336,7 @@ TEST_F(OverlayCycleTest, ASecondInstanceOnOneFilePlaysAndSaysItRunsWithoutSaving
   EXPECT_EQ(Text("HUD/Coins/Count"), "44") << "the stored progress is read";
   Frame();
   ASSERT_TRUE(Active("SaveNotice/Text"));
-  EXPECT_NE(Text("SaveNotice/Text").find("runs without saving"), std::string::npos) << Text("SaveNotice/Text");
+  EXPECT_EQ(Text("SaveNotice/Text"), "The game is open twice: progress is not saved here");
   TouchToStart();
   ASSERT_TRUE(FrameUntil([&] { return endedAt >= 0; }));
   EXPECT_EQ(SLS::Data().Game.Coins.Value(), 47);

@@ -5,22 +5,20 @@
 #include "core/World.h"
 #include "core/services/Services.h"
 
-namespace {
-// "<path>: <reason>" → "<reason>": the player needs the why, the path is in the terminal line.
-std::string Reason(const PrefStore& prefs, const std::string& line) {
-  const std::string prefix = prefs.Path() + ": ";
-  return line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : line;
-}
-}  // namespace
-
 std::string SaveNotice::Message() const {
+  // Short lines: the screen is narrow; the terminal line says the whole why.
   PrefStore& prefs = GetWorld().GetServices().Prefs();
   if (prefs.Path().empty()) return "";
-  if (!prefs.Ok()) return "Progress is not saved this session: " + Reason(prefs, prefs.Error());
-  if (prefs.UnsavedKeys() > 0)
-    return "Progress could not be saved (" + Reason(prefs, prefs.LastWriteError()) + "); still trying";
+  if (!prefs.Ok()) {
+    const std::string& why = prefs.Error();
+    if (why.find("another instance") != std::string::npos)
+      return "The game is open twice: progress is not saved here";
+    if (why.find("read-only") != std::string::npos) return "The save file is read-only: progress is not saved";
+    return "Progress cannot be saved this session";
+  }
+  if (prefs.UnsavedKeys() > 0) return "Progress could not be saved (disk full?); still trying";
   if (!prefs.KeptAside().empty() && GetWorld().GetTime().TimeSinceStart() < keptAsideSeconds)
-    return "The saved progress could not be read; it was kept aside and a new save started";
+    return "The old save was unreadable: kept aside, new save started";
   return "";
 }
 

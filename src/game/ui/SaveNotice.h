@@ -10,7 +10,7 @@
 /// be used at start-up (progress is then kept in memory for this session only), the latest
 /// progress could not be written (a full disk; the store keeps retrying, and the line goes once a
 /// write succeeds), or an unusable file was moved aside and a fresh one started (shown for
-/// `keptAsideSeconds`). Runs without a preference file (bots, tests) show nothing.
+/// `keptAsideSeconds`), in a few words. Runs without a preference file (bots, tests) show nothing.
 class SaveNotice : public Behaviour {
  public:
   /// Scene-data fields "label", "keptAsideSeconds".
