@@ -117,15 +117,16 @@ TEST_F(DrawListBuilderTest, ScenesBecomeTheExpectedBatches) {
     builder_ = DrawListBuilder{};
     c.build(*this, MakeCamera());
     const DrawList& list = Build();
-    ASSERT_EQ(list.batches.size(), c.batches.size());
+    EXPECT_EQ(list.batches.size(), c.batches.size());
+    if (list.batches.size() != c.batches.size()) continue;
     std::size_t next = 0;
     for (std::size_t b = 0; b < c.batches.size(); ++b) {
       const DrawBatch& batch = list.batches[b];
       EXPECT_EQ(batch.pass, c.batches[b].pass) << b;
       EXPECT_EQ(batch.firstInstance, next) << b;
       EXPECT_EQ(batch.trianglesEach, 12u) << b;
-      ASSERT_EQ(batch.instanceCount, c.batches[b].xs.size()) << b;
-      for (std::size_t i = 0; i < batch.instanceCount; ++i)
+      EXPECT_EQ(batch.instanceCount, c.batches[b].xs.size()) << b;
+      for (std::size_t i = 0; i < std::min(batch.instanceCount, c.batches[b].xs.size()); ++i)
         EXPECT_FLOAT_EQ(list.instances[next + i].model[3].x, c.batches[b].xs[i]) << b << "," << i;
       next += batch.instanceCount;
     }
