@@ -102,8 +102,8 @@ void main() {
 }
 )";
 
-// Floats of one instance: model matrix (16), normal matrix (9), colour (4), pattern colour (4),
-// pattern kind and scale (2).
+// The frame's instances reach the GPU as the draw list holds them: model matrix, normal
+// matrix, colour, pattern colour, pattern kind and scale.
 constexpr GLsizei kInstanceStride = static_cast<GLsizei>(sizeof(DrawInstance));
 constexpr GLuint kModelAt = 2, kNormalMatrixAt = 6, kColorAt = 9, kPatternColorAt = 10,
                  kPatternAt = 11;  // attribute locations
