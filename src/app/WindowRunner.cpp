@@ -18,6 +18,7 @@
 #include "app/KeepGlDriverLoaded.h"
 #include "app/ScreenSync.h"
 #include "app/SdlHaptics.h"
+#include "app/SdlSoundOutput.h"
 #include "app/SoundBoard.h"
 #include "core/World.h"
 #include "core/input/Input.h"
@@ -315,7 +316,7 @@ int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
   haptics.Install(world.GetServices().GetHaptics());
   ChooseAudioDriver();
   SoundBoard sound(world);
-  sound.Open();
+  sound.Open(std::make_unique<SdlSoundOutput>());
 
   // Screenshots and frame-time figures want every frame drawn as fast as it can be, on the
   // same fixed steps as a headless run.
