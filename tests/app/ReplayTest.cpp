@@ -68,7 +68,7 @@ TEST_F(ReplayTest, AHandWrittenTapStartsTheLevelAndTheRunEndsWithTheFile) {
   std::ostringstream out, err;
   ASSERT_EQ(RunApp(o, out, err), 0) << err.str();
   const std::string line = out.str();
-  EXPECT_EQ(line.rfind("{\"level\":0,\"won\":true,\"coins\":3,\"bonus\":0,\"frames\":", 0), 0u) << line;
+  EXPECT_EQ(line.rfind("{\"level\":0,\"won\":true,\"coins\":3,\"bonus\":0,\"coins_placed\":0,\"zone\":0,\"frames\":", 0), 0u) << line;
   EXPECT_EQ(e2e::LineCount(line), 1) << "the run stops at the file's last frame: " << line;
 }
 
