@@ -349,8 +349,6 @@ Bounds PhysicsWorld::BoundsOf(const PhysicsBody& b) const {
 // Builds (or rebuilds) the engine object of a body from its collider, node and rigid body.
 void PhysicsWorld::Rebuild(PhysicsBody& b, const Vec3& scale) {
   Impl& impl = *impl_;
-  const std::uint32_t* layerMatrix = layerMatrix_;
-  const Vec3 gravity = gravity_;
   Collider& c = *b.collider;
   SceneNode& node = c.Node();
   if (b.object) {
@@ -390,7 +388,15 @@ void PhysicsWorld::Rebuild(PhysicsBody& b, const Vec3& scale) {
   b.nodeRot = rot;
   b.previous = t;
   b.moved = false;
+  MakeObject(b, rb);
+  AddObject(b, rb);
+}
 
+// The engine object of a built shape at its start pose: a rigid body when the node has one (of no
+// mass unless it is dynamic), otherwise a plain collision object; anything not dynamic is
+// kinematic and never sleeps on its own.
+void PhysicsWorld::MakeObject(PhysicsBody& b, const RigidBody* rb) {
+  const btTransform& t = b.previous;
   const bool dynamic = rb && rb->mass > 0 && !rb->isKinematic;
   b.dynamic = dynamic;
   if (rb) {
@@ -415,28 +421,33 @@ void PhysicsWorld::Rebuild(PhysicsBody& b, const Vec3& scale) {
   if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   o.setCollisionFlags(flags);
   if (!dynamic) o.setActivationState(DISABLE_DEACTIVATION);
+}
 
+// Adds the engine object to the world on its layer, and hands a dynamic body the gravity and
+// the velocities, impulses and forces its RigidBody took while it had no engine object.
+void PhysicsWorld::AddObject(PhysicsBody& b, RigidBody* rb) {
+  Impl& impl = *impl_;
   const int group = static_cast<int>(1u << static_cast<unsigned>(b.layer));
-  const int mask = static_cast<int>(layerMatrix[b.layer]);
-  if (b.rigid) {
-    impl.world.addRigidBody(b.rigid, group, mask);
-    if (dynamic) {
-      if (!rb->useGravity) {
-        b.rigid->setFlags(b.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        b.rigid->setGravity(btVector3(0, 0, 0));
-      } else {
-        b.rigid->setGravity(ToBt(gravity));
-      }
-      if (rb->velocitySet_) b.rigid->setLinearVelocity(ToBt(rb->velocity_));
-      if (rb->angularSet_) b.rigid->setAngularVelocity(ToBt(rb->angularVelocity_));
-      if (rb->pendingImpulse_ != Vec3(0.0f)) b.rigid->applyCentralImpulse(ToBt(rb->pendingImpulse_));
-      if (rb->pendingForce_ != Vec3(0.0f)) b.rigid->applyCentralForce(ToBt(rb->pendingForce_));
-    }
-    rb->velocitySet_ = rb->angularSet_ = false;
-    rb->pendingImpulse_ = rb->pendingForce_ = Vec3(0.0f);
-  } else {
-    impl.world.addCollisionObject(&o, group, mask);
+  const int mask = static_cast<int>(layerMatrix_[b.layer]);
+  if (!b.rigid) {
+    impl.world.addCollisionObject(b.object.get(), group, mask);
+    return;
   }
+  impl.world.addRigidBody(b.rigid, group, mask);
+  if (b.dynamic) {
+    if (!rb->useGravity) {
+      b.rigid->setFlags(b.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      b.rigid->setGravity(btVector3(0, 0, 0));
+    } else {
+      b.rigid->setGravity(ToBt(gravity_));
+    }
+    if (rb->velocitySet_) b.rigid->setLinearVelocity(ToBt(rb->velocity_));
+    if (rb->angularSet_) b.rigid->setAngularVelocity(ToBt(rb->angularVelocity_));
+    if (rb->pendingImpulse_ != Vec3(0.0f)) b.rigid->applyCentralImpulse(ToBt(rb->pendingImpulse_));
+    if (rb->pendingForce_ != Vec3(0.0f)) b.rigid->applyCentralForce(ToBt(rb->pendingForce_));
+  }
+  rb->velocitySet_ = rb->angularSet_ = false;
+  rb->pendingImpulse_ = rb->pendingForce_ = Vec3(0.0f);
 }
 
 /// A pair that began touching in this step, held by references: a hook may destroy either side.

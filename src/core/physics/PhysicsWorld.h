@@ -92,6 +92,8 @@ class PhysicsWorld {
   struct Impl;
   struct BeganContact;
   void Rebuild(PhysicsBody& b, const Vec3& scale);
+  void MakeObject(PhysicsBody& b, const RigidBody* rb);
+  void AddObject(PhysicsBody& b, RigidBody* rb);
 
   // The stages of Step, in the order it runs them: poses in, simulation, contacts, sweeps,
   // poses out, the pairs that began, and their dispatch once the engine is done.
