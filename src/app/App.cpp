@@ -49,6 +49,7 @@ int App::Start() {
   services.SetPrefs(std::move(prefs));
 
   RegisterGameTypes(world_->Types());
+  world_->SetTesterTools(options_.qa);
   if (options_.extraTypes) options_.extraTypes(world_->Types());
 
   // A broken data file is reported once, as the run's one error line, not echoed again by

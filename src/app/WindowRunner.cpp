@@ -101,7 +101,7 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   // 0, or the run's exit code after one line on `err`.
-  int Open(std::ostream& err) {
+  int Open(int width, int height, std::ostream& err) {
     if (std::string problem = ProblemBeforeProbing(); !problem.empty()) {
       err << "rollrun: no display to open a window on (" << problem << "; try --headless)\n";
       return WindowRunner::kNoDisplay;
@@ -132,8 +132,8 @@ class SdlWindow {
       SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, w.minor);
       SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
       SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-      window_ = SDL_CreateWindow("rollrun", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WindowRunner::kWidth,
-                                 WindowRunner::kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+      window_ = SDL_CreateWindow("rollrun", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                 height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
       if (window_ != nullptr) context_ = SDL_GL_CreateContext(window_);
       if (context_ != nullptr) break;
       error = SDL_GetError();
@@ -292,7 +292,8 @@ int WindowRunner::Run(App& app, std::optional<std::uint64_t> frames, std::ostrea
 int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
   const Options& options = app.GetOptions();
   SdlWindow window;
-  if (int code = window.Open(err); code != 0) return code;
+  const auto size = options.size.value_or(Options::ScreenSize{kWidth, kHeight});
+  if (int code = window.Open(size.width, size.height, err); code != 0) return code;
   World& world = app.GetWorld();
 
   GlRenderer renderer;

@@ -109,3 +109,30 @@ TEST_F(ReplayTest, ABrokenOrTruncatedReplayFileIsOneErrorLineNamingThePlace) {
   EXPECT_EQ(RunApp(o, out, err), 1);
   EXPECT_EQ(err.str(), o.replayFile + ": cannot read the replay file\n");
 }
+
+TEST_F(ReplayTest, ABotRunOnAPackagedLevelReplaysToTheSameReportOnSmallerAndLargerScreens) {
+  // The bot steers by dragging; its drags, scaled with the screen, must swerve the same.
+  auto packaged = [&](std::uint64_t levels) {
+    Options o = MakeOptions(levels);
+    o.dataDir = ROLLRUN_DATA_DIR;
+    o.extraTypes = nullptr;
+    return o;
+  };
+  const std::string file = (dir_ / "bot.replay").string();
+  Options record = packaged(1);
+  record.autoplay = true;
+  record.recordFile = file;
+  std::ostringstream recordedOut, recordedErr;
+  ASSERT_EQ(RunApp(record, recordedOut, recordedErr), 0) << recordedErr.str();
+  ASSERT_EQ(e2e::LineCount(recordedOut.str()), 1) << recordedOut.str();
+
+  for (Options::ScreenSize size : {Options::ScreenSize{450, 800}, Options::ScreenSize{1080, 1920}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    Options replay = packaged(1);
+    replay.replayFile = file;
+    replay.size = size;
+    std::ostringstream replayedOut, replayedErr;
+    ASSERT_EQ(RunApp(replay, replayedOut, replayedErr), 0) << replayedErr.str();
+    EXPECT_EQ(replayedOut.str(), recordedOut.str());
+  }
+}
