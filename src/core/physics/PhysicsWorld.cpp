@@ -144,7 +144,7 @@ struct OverlapCollect : btCollisionWorld::ContactResultCallback {
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {
   for (auto& row : layerMatrix_) row = 0xFFFFFFFFu;
   impl_->world.setGravity(ToBt(gravity_));
-  // Static colliders moved by their nodes get their boxes refreshed one by one in Sync.
+  // Static colliders moved by their nodes get their boxes refreshed one by one in PlaceBody.
   impl_->world.setForceUpdateAllAabbs(false);
 }
 
