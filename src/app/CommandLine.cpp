@@ -36,7 +36,8 @@ void AddOptions(CLI::App& app, Options& o, RawValues& raw) {
                  "--headless and --autoplay runs without --prefs keep preferences in memory and never "
                  "touch the player's progress)")
       ->type_name("PATH");
-  raw.data.option = app.add_option("--data", raw.data.text, "Data directory holding scenes.json (default: the installed data)")
+  raw.data.option = app.add_option("--data", raw.data.text, "Data folder holding scenes.json (default: ./data if it holds one, else the first data/ "
+                                     "next to the program or up to three folders above it, as in the repository's build/)")
       ->type_name("DIR");
   raw.seed.option = app.add_option("--seed", raw.seed.text, "Seed of the random numbers")->type_name("N");
   raw.levels.option = app.add_option("--levels", raw.levels.text, "Quit after N level ends")->type_name("N");
@@ -70,9 +71,14 @@ void AddOptions(CLI::App& app, Options& o, RawValues& raw) {
       ->type_name("WxH");
   app.add_flag("--qa", o.qa, "Show the QA console's button (a level jump for testers)")->disable_flag_override();
   app.footer(
-      "Without --headless the game opens a portrait window; the mouse acts as the finger.\n"
-      "Exit codes: 0 success, 1 broken data, preference or replay file (or a level that cannot be\n"
-      "loaded), 2 wrong command line, 3 no display to open a window on.");
+      "Controls (without --headless the game opens a portrait window):\n"
+      "  mouse or touch   the finger: tap to start, drag sideways to steer, press the buttons\n"
+      "  arrow keys       tilt the camera, as turning a phone would\n"
+      "  Escape or Q      quit; progress is saved (so is closing the window)\n"
+      "Files and folders named by options are checked before the run starts.\n"
+      "Exit codes: 0 success, 1 a file or folder that cannot be used, or broken data, preference or\n"
+      "replay file (or a level that cannot be loaded), 2 wrong command line, 3 no display to open a\n"
+      "window on.");
 }
 
 std::string Error(std::string_view option, std::string_view message) {
@@ -86,7 +92,29 @@ std::string Error(std::string_view option, std::string_view message) {
   return line;
 }
 
-std::string Quoted(const std::string& value) { return "'" + value + "'"; }
+// An argument is echoed inside quotes with its control characters escaped, so that the error
+// stays one line on the terminal whatever was typed.
+std::string Quoted(const std::string& value) {
+  std::string out = "'";
+  for (const char c : value) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (u < 0x20 || u == 0x7f) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
 
 // Digits only: no sign, no spaces, no suffix.
 std::optional<std::uint64_t> ParseUnsigned(const std::string& text) {

@@ -84,7 +84,7 @@ bool SoundBoard::Open(std::unique_ptr<SoundOutput> output) {
   world_.AddPhaseHook(FramePhase::SceneLoading, [self] {
     if (*self != nullptr) (*self)->Listen();
   });
-  hapticsSeen_ = world_.GetServices().GetHaptics().Records().size();
+  hapticsSeen_ = world_.GetServices().GetHaptics().RequestCount();
   return true;
 }
 
@@ -107,17 +107,15 @@ void SoundBoard::Listen() {
     coinsSeen_ = coins;
   }
   if (coin) Play(SoundEffect::Coin);
-  const auto& records = world_.GetServices().GetHaptics().Records();
-  if (records.size() < hapticsSeen_) hapticsSeen_ = 0;
   bool pickup = false, bin = false;
-  for (; hapticsSeen_ < records.size(); ++hapticsSeen_) {
-    switch (records[hapticsSeen_].type) {
+  world_.GetServices().GetHaptics().ForEachNew(hapticsSeen_, [&](const Haptics::Record& r) {
+    switch (r.type) {
       case HapticType::Light: pickup = true; break;
       case HapticType::Medium: bin = true; break;
       case HapticType::Success: Play(SoundEffect::Win); break;
       case HapticType::Failure: Play(SoundEffect::Lose); break;
     }
-  }
+  });
   // A coin also asks for a light pulse; one sound per frame and kind is plenty.
   if (pickup && !coin) Play(SoundEffect::Pickup);
   if (bin) Play(SoundEffect::Bin);

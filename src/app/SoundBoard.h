@@ -44,7 +44,7 @@ class SoundBoard {
   SoundOutput::Effects effects_;
   std::unique_ptr<SoundOutput> output_;  // reads effects_: declared after it
   std::shared_ptr<SoundBoard*> self_;    // read by the frame hook, which outlives the board
-  std::size_t hapticsSeen_ = 0;
+  std::uint64_t hapticsSeen_ = 0;
   int coinsSeen_ = -1;
   int cutsSeen_ = 0;
   std::size_t started_ = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ReplayFile.h"
 #include "app/RunApp.h"
 #include "e2e/CycleDataFixture.h"
 #include "e2e/ProcessRunner.h"
@@ -89,6 +90,10 @@ TEST_F(ReplayTest, ABrokenOrTruncatedReplayFileIsOneErrorLineNamingThePlace) {
       {head + "5 down 1 2\n4 up 1 2\nend 9\n", ":5: frame 4 comes after frame 5"},
       {head + "0 down 1 2\nend 9\n", ":4: expected a frame number (1 or more), 'end' or a comment, not '0'"},
       {head + "9 dt -1\nend 9\n", ":4: '-1' is not a number of seconds"},
+      {head + "5 down 3.4e38 640\n6 dt 0\nend 9\n",
+       ":4: position 3.4e38 640 lies off the screen (x from -360 to 1080, y from -640 to 1920)"},
+      {head + "5 down 10 10\n6 up -361 10\nend 9\n",
+       ":5: position -361 10 lies off the screen (x from -360 to 1080, y from -640 to 1920)"},
       {head + "12 up 1 2\nend 9\n", ":5: end 9 comes before frame 12"},
       {head + "end 9\n3 up 1 2\n", ":5: text after the end line"},
   };
@@ -99,7 +104,7 @@ TEST_F(ReplayTest, ABrokenOrTruncatedReplayFileIsOneErrorLineNamingThePlace) {
     o.replayFile = file;
     std::ostringstream out, err;
     EXPECT_EQ(RunApp(o, out, err), 1) << c.text;
-    EXPECT_EQ(err.str(), file + c.expected + "\n") << c.text;
+    EXPECT_EQ(err.str(), "rollrun: " + file + c.expected + "\n") << c.text;
     EXPECT_EQ(out.str(), "");
     EXPECT_FALSE(fs::exists(o.prefsPath)) << "the run must not start";
   }
@@ -107,7 +112,11 @@ TEST_F(ReplayTest, ABrokenOrTruncatedReplayFileIsOneErrorLineNamingThePlace) {
   o.replayFile = (dir_ / "absent.replay").string();
   std::ostringstream out, err;
   EXPECT_EQ(RunApp(o, out, err), 1);
-  EXPECT_EQ(err.str(), o.replayFile + ": cannot read the replay file\n");
+  EXPECT_EQ(err.str(), "rollrun: --replay " + o.replayFile + ": no such file\n");
+  // A folder read directly (not through the command line's checks) is an error, not a throw.
+  std::string error;
+  EXPECT_FALSE(ReplayFile::Read(dir_.string(), error));
+  EXPECT_EQ(error, dir_.string() + ": is a folder, not a replay file");
 }
 
 TEST_F(ReplayTest, ABotRunOnAPackagedLevelReplaysToTheSameReportOnSmallerAndLargerScreens) {
