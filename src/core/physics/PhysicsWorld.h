@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Math.h"
+#include "core/Ref.h"
 #include "core/physics/LayerMask.h"
 #include "core/physics/RaycastHit.h"
 #include "core/render/Bounds.h"
@@ -89,7 +90,27 @@ class PhysicsWorld {
 
  private:
   struct Impl;
+  struct BeganContact;
   void Rebuild(PhysicsBody& b, const Vec3& scale);
+  void MakeObject(PhysicsBody& b, const RigidBody* rb);
+  void AddObject(PhysicsBody& b, RigidBody* rb);
+
+  // The stages of Step, in the order it runs them: poses in, simulation, contacts, sweeps,
+  // poses out, the pairs that began, and their dispatch once the engine is done.
+  void SyncFromNodes();
+  void SyncBody(PhysicsBody& b);
+  void RescaleHull(PhysicsBody& b, const Vec3& scale);
+  void PlaceBody(PhysicsBody& b, const Vec3& pos, const Quat& rot);
+  void SetSleepStates();
+  void Simulate(float dt);
+  void CollectContacts();
+  void SweepMovers();
+  void PosesToNodes();
+  std::vector<BeganContact> DiffContacts();
+  void Dispatch(const std::vector<BeganContact>& began);
+  void DispatchTriggerEnter(const Ref<Collider>& selfRef, const Ref<Collider>& otherRef);
+  void DispatchCollisionEnter(const BeganContact& e, int side);
+
   World& world_;
   std::unique_ptr<Impl> impl_;
   Vec3 gravity_{0.0f, -9.81f, 0.0f};
