@@ -12,6 +12,8 @@
 #include "game/input/InputSystem.h"
 #include "game/ui/LoseUI.h"
 #include "game/ui/MenuUI.h"
+#include "game/ui/ShopItem.h"
+#include "game/run/Looks.h"
 #include "game/ui/WinUI.h"
 
 namespace {
@@ -20,6 +22,10 @@ constexpr Vec2 kStartTap{360.0f, 640.0f};
 }  // namespace
 
 AutoplayBot::AutoplayBot(World& world) : world_(world), steering_(world) {}
+
+void AutoplayBot::SetShopPicks(std::vector<std::pair<std::string, int>> picks) {
+  shopPicks_.assign(picks.begin(), picks.end());
+}
 
 bool AutoplayBot::Attach() {
   if (!GameC::Instance) return false;
@@ -47,6 +53,7 @@ void AutoplayBot::OnInputPhase() {
     Tap(*button);
     return;
   }
+  if (startPending_ && ShopStep()) return;
   // A screen still fading out covers the surface for a few frames after a load.
   if (startPending_ && ReachesInputSurface(kStartTap)) {
     startPending_ = false;
@@ -77,4 +84,52 @@ std::optional<Vec2> AutoplayBot::PressableScreenButton() const {
 bool AutoplayBot::ReachesInputSurface(Vec2 canvasPoint) const {
   const InputSystem* surface = InputSystem::Instance.Get();
   return surface && world_.GetUI().PressTargetAt(canvasPoint) == &surface->Node();
+}
+
+namespace {
+// A node's ButtonView under `path` below `root`, or nullptr.
+ButtonView* ButtonAt(SceneNode& root, const std::string& path) {
+  SceneNode* n = root.Find(path);
+  return n ? n->GetComponent<ButtonView>() : nullptr;
+}
+
+ButtonView* LookButton(SceneNode& node, const std::pair<std::string, int>& pick) {
+  if (const ShopItem* item = node.GetComponent<ShopItem>();
+      item && Looks::KindName(item->Kind()) == pick.first && item->Index() == pick.second)
+    return node.GetComponent<ButtonView>();
+  for (const auto& child : node.Children())
+    if (ButtonView* b = LookButton(*child, pick)) return b;
+  return nullptr;
+}
+}  // namespace
+
+bool AutoplayBot::ShopStep() {
+  if (shopPicks_.empty() && !shopVisited_) return false;
+  const MenuUI* menu = MenuUI::Instance.Get();
+  SceneNode* shop = menu ? menu->Node().Find("Shop") : nullptr;
+  if (!shop) {
+    shopPicks_.clear();
+    return false;
+  }
+  Vec2 centre;
+  if (!shop->ActiveSelf()) {
+    if (shopPicks_.empty()) {
+      shopVisited_ = false;  // opened, picked, closed: play on
+      return false;
+    }
+    if (Pressable(ButtonAt(menu->Node(), "ShopButton"), centre)) {
+      Tap(centre);
+      shopVisited_ = true;
+    }
+    return true;  // wait for the button (the cover may still be fading)
+  }
+  if (FadeGroup::AlphaAt(*shop) < 0.99f) return true;  // fading in or out
+  if (!shopPicks_.empty()) {
+    const std::pair<std::string, int> pick = shopPicks_.front();
+    shopPicks_.pop_front();
+    if (Pressable(LookButton(*shop, pick), centre)) Tap(centre);
+    return true;
+  }
+  if (Pressable(ButtonAt(*shop, "Card/CloseButton"), centre)) Tap(centre);
+  return true;
 }

@@ -1,5 +1,9 @@
 #pragma once
+#include <deque>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/BotSteering.h"
 #include "core/Math.h"
@@ -13,10 +17,15 @@ class World;
 /// the win or the lose screen offers its button it taps the button (next level, or the same
 /// level again). It looks at the overlay as a player sees it: a button is tapped only when it
 /// is shown, pressable and the topmost element under its centre. Attach after the main scene
-/// has loaded.
+/// has loaded. It never opens the shop, unless given looks to pick (tests): then, before its
+/// first run, it presses the shop button, each look in turn and the close button, all through
+/// the pointer.
 class AutoplayBot {
  public:
   explicit AutoplayBot(World& world);
+  /// Looks to press in the shop before the first run: a row ("Roller", "Character", "Trail")
+  /// and an index in it.
+  void SetShopPicks(std::vector<std::pair<std::string, int>> picks);
   /// Subscribes to the registered controllers and hooks into the input phase; false when the
   /// main scene has no game controller.
   bool Attach();
@@ -30,9 +39,13 @@ class AutoplayBot {
   /// True when a press at `canvasPoint` would reach the input surface.
   bool ReachesInputSurface(Vec2 canvasPoint) const;
   bool Pressable(const ButtonView* button, Vec2& centre) const;
+  /// One shop step through the pointer; true when it tapped something (or waits for the panel).
+  bool ShopStep();
 
   World& world_;
   BotSteering steering_;
   bool startPending_ = false;            // a level has loaded and its run is not started yet
   std::optional<Vec2> releaseAt_;        // screen point of the press to release next frame
+  std::deque<std::pair<std::string, int>> shopPicks_;  // looks still to press in the shop
+  bool shopVisited_ = false;             // the shop was opened for the picks (then closed)
 };

@@ -1,5 +1,5 @@
 #pragma once
-#include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 
 class World;
@@ -17,5 +17,5 @@ class HapticsLog {
   void Print();
   World& world_;
   std::ostream& out_;
-  std::size_t printed_ = 0;
+  std::uint64_t printed_ = 0;
 };

@@ -3,6 +3,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 /// Everything the command line can ask of one program run. Filled by `ParseCommandLine`;
 /// tests build it directly to run the app in-process.
@@ -24,6 +26,9 @@ struct Options {
   bool report = false;
   /// A bot plays: taps to start each level and goes on after each level end.
   bool autoplay = false;
+  /// With `autoplay`: looks ("Roller", "Character" or "Trail" and an index in that row) the bot
+  /// presses in the shop before the first run. Empty: the bot never opens the shop.
+  std::vector<std::pair<std::string, int>> shopPicks;
   /// For in-process runs (tests): extra scene-data types registered after the game's own.
   std::function<void(class TypeRegistry&)> extraTypes;
 
@@ -46,4 +51,14 @@ struct Options {
   /// Only check whether a window can be opened: exit 0 if so, else print why on stdout and
   /// exit 3. For scripts (make play) that fall back to a headless run.
   bool checkDisplay = false;
+  /// Screen of the run in pixels (--size WxH): the window's size, or the screen a headless run
+  /// lays out its cameras and overlay for and reads the pointer in. Unset: a 450 × 800 window,
+  /// and headless runs keep the 720 × 1280 design resolution.
+  struct ScreenSize {
+    int width = 0;
+    int height = 0;
+  };
+  std::optional<ScreenSize> size;
+  /// Shows the QA console's button (for testers; players never see it).
+  bool qa = false;
 };

@@ -4,12 +4,16 @@
 #include <charconv>
 #include <cstdlib>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 #include <ostream>
 #include <sstream>
 
 #include <fmt/format.h>
+
+#include "core/ui/Canvas.h"
 
 namespace {
 
@@ -28,6 +32,9 @@ std::optional<std::uint64_t> Unsigned(const std::string& text) {
   return v;
 }
 
+// How far past the edges of the design canvas a recorded position may lie, in canvas sizes.
+constexpr float kOffScreenMargin = 0.5f;
+
 std::optional<float> Number(const std::string& text) {
   if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos) return std::nullopt;
   // strtof, not from_chars: the WebAssembly build's standard library has no floating-point
@@ -45,6 +52,11 @@ std::string Exact(float v) { return fmt::format("{}", v); }
 }  // namespace
 
 std::optional<ReplayFile> ReplayFile::Read(const std::string& path, std::string& error) {
+  // A folder opens as a stream and then throws on the first read.
+  if (std::error_code ec; std::filesystem::is_directory(path, ec)) {
+    error = path + ": is a folder, not a replay file";
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot read the replay file";
@@ -110,6 +122,13 @@ std::optional<ReplayFile> ReplayFile::Parse(const std::string& text, const std::
           auto x = Number(w[2]);
           auto y = Number(w[3]);
           if (!x || !y) return fail("expected 'FRAME " + w[1] + " X Y' with numbers");
+          // A finger stays on the screen, give or take a drag that runs past its edge; far-off
+          // positions only come from a damaged or crafted file, and would throw the swerve out.
+          const Vec2 design = Canvas::kDesignResolution;
+          const Vec2 lo = -kOffScreenMargin * design, hi = (1.0f + kOffScreenMargin) * design;
+          if (*x < lo.x || *x > hi.x || *y < lo.y || *y > hi.y)
+            return fail(fmt::format("position {} {} lies off the screen (x from {} to {}, y from {} to {})",
+                                    w[2], w[3], lo.x, hi.x, lo.y, hi.y));
           file.reports.push_back({*frame, w[1] == "down", Vec2(*x, *y)});
         } else {
           return fail("expected 'FRAME down X Y', 'FRAME up X Y' or 'FRAME dt SECONDS'");

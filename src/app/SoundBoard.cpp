@@ -1,7 +1,5 @@
 #include "app/SoundBoard.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -15,7 +13,6 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr int kMaxVoices = 12;
 
 struct Tone {
   float seconds;
@@ -75,38 +72,19 @@ std::vector<float> SoundBoard::Synthesize(SoundEffect effect) {
 }
 
 SoundBoard::SoundBoard(World& world) : world_(world), self_(std::make_shared<SoundBoard*>(this)) {
-  for (int i = 0; i < static_cast<int>(effects_.size()); ++i) effects_[i] = Synthesize(static_cast<SoundEffect>(i));
+  for (std::size_t i = 0; i < effects_.size(); ++i) effects_[i] = Synthesize(static_cast<SoundEffect>(i));
 }
 
-SoundBoard::~SoundBoard() {
-  *self_ = nullptr;
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
-  if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
+SoundBoard::~SoundBoard() { *self_ = nullptr; }
 
-bool SoundBoard::Open() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    // No sound device at all: the dummy driver keeps the game's timing the same.
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  }
-  subsystemStarted_ = true;
-  SDL_AudioSpec want{};
-  want.freq = kSampleRate;
-  want.format = AUDIO_F32SYS;
-  want.channels = 1;
-  want.samples = 512;  // about 12 ms: an effect starts with its cause
-  want.callback = &SoundBoard::Mix;
-  want.userdata = this;
-  SDL_AudioSpec got{};
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
-  if (device_ == 0) return false;
-  SDL_PauseAudioDevice(device_, 0);
+bool SoundBoard::Open(std::unique_ptr<SoundOutput> output) {
+  if (!output || !output->Open(effects_)) return false;
+  output_ = std::move(output);
   std::shared_ptr<SoundBoard*> self = self_;
   world_.AddPhaseHook(FramePhase::SceneLoading, [self] {
     if (*self != nullptr) (*self)->Listen();
   });
-  hapticsSeen_ = world_.GetServices().GetHaptics().Records().size();
+  hapticsSeen_ = world_.GetServices().GetHaptics().RequestCount();
   return true;
 }
 
@@ -115,27 +93,10 @@ bool SoundBoard::SoundAllowed() {
 }
 
 void SoundBoard::Play(SoundEffect effect) {
-  if (device_ == 0 || !SoundAllowed()) return;
+  if (!output_ || !SoundAllowed()) return;
   ++started_;
   ++startedOf_[static_cast<std::size_t>(effect)];
-  SDL_LockAudioDevice(device_);
-  if (voices_.size() >= kMaxVoices) voices_.erase(voices_.begin());  // the oldest gives way
-  voices_.push_back({&effects_[static_cast<std::size_t>(effect)], 0});
-  SDL_UnlockAudioDevice(device_);
-}
-
-void SoundBoard::Mix(void* userdata, std::uint8_t* stream, int bytes) {
-  auto* board = static_cast<SoundBoard*>(userdata);
-  auto* out = reinterpret_cast<float*>(stream);
-  const std::size_t n = static_cast<std::size_t>(bytes) / sizeof(float);
-  std::fill(out, out + n, 0.0f);
-  for (Voice& v : board->voices_) {
-    const std::size_t count = std::min(n, v.samples->size() - v.at);
-    for (std::size_t i = 0; i < count; ++i) out[i] += (*v.samples)[v.at + i];
-    v.at += count;
-  }
-  for (std::size_t i = 0; i < n; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
-  std::erase_if(board->voices_, [](const Voice& v) { return v.at >= v.samples->size(); });
+  output_->Start(effect);
 }
 
 void SoundBoard::Listen() {
@@ -146,17 +107,15 @@ void SoundBoard::Listen() {
     coinsSeen_ = coins;
   }
   if (coin) Play(SoundEffect::Coin);
-  const auto& records = world_.GetServices().GetHaptics().Records();
-  if (records.size() < hapticsSeen_) hapticsSeen_ = 0;
   bool pickup = false, bin = false;
-  for (; hapticsSeen_ < records.size(); ++hapticsSeen_) {
-    switch (records[hapticsSeen_].type) {
+  world_.GetServices().GetHaptics().ForEachNew(hapticsSeen_, [&](const Haptics::Record& r) {
+    switch (r.type) {
       case HapticType::Light: pickup = true; break;
       case HapticType::Medium: bin = true; break;
       case HapticType::Success: Play(SoundEffect::Win); break;
       case HapticType::Failure: Play(SoundEffect::Lose); break;
     }
-  }
+  });
   // A coin also asks for a light pulse; one sound per frame and kind is plenty.
   if (pickup && !coin) Play(SoundEffect::Pickup);
   if (bin) Play(SoundEffect::Bin);

@@ -5,27 +5,27 @@
 #include <memory>
 #include <vector>
 
+#include "app/SoundOutput.h"
+
 class World;
 
-/// Short sound effects of the game, made in code when the board opens.
-enum class SoundEffect { Pickup, Coin, Cut, Bin, Win, Lose };
-
-/// Plays the game's sound effects through SDL audio (the dummy driver where there is no sound
-/// device). It listens to what the game already tells its services: the coin total growing
-/// (coin), haptic requests (light: pickup, medium: bin, success: win, failure: lose) and the
-/// cuts of the roller's body growing (cut). Silent while the stored SoundEnabled setting is false. Window runs only.
+/// Plays the game's sound effects through a platform's `SoundOutput` (SDL audio on the desktop,
+/// Web Audio in the browser). It listens to what the game already tells its services: the coin
+/// total growing (coin), haptic requests (light: pickup, medium: bin, success: win, failure:
+/// lose) and the cuts of the roller's body growing (cut). Silent while the stored SoundEnabled
+/// setting is false. Window and page runs only.
 class SoundBoard {
  public:
-  static constexpr int kSampleRate = 44100;
+  static constexpr int kSampleRate = SoundOutput::kSampleRate;
 
   explicit SoundBoard(World& world);
   ~SoundBoard();
   SoundBoard(const SoundBoard&) = delete;
   SoundBoard& operator=(const SoundBoard&) = delete;
 
-  /// Opens the audio device (falling back to SDL's dummy driver) and hooks into the world's
-  /// end of frame. False when no audio at all could be opened; the game runs on silently.
-  bool Open();
+  /// Opens `output` with the effects and hooks into the world's frames. False when the output
+  /// has no audio at all; the game runs on silently.
+  bool Open(std::unique_ptr<SoundOutput> output);
   /// Starts an effect now, unless sound is switched off in the stored settings.
   void Play(SoundEffect effect);
   /// Whether the stored setting lets sound play (true while there is no save system).
@@ -38,22 +38,15 @@ class SoundBoard {
   static std::vector<float> Synthesize(SoundEffect effect);
 
  private:
-  struct Voice {
-    const std::vector<float>* samples;
-    std::size_t at;
-  };
-  static void Mix(void* self, std::uint8_t* stream, int bytes);
   void Listen();
 
   World& world_;
-  std::uint32_t device_ = 0;
-  bool subsystemStarted_ = false;
-  std::array<std::vector<float>, 6> effects_;
-  std::vector<Voice> voices_;  // guarded by the audio device lock
-  std::shared_ptr<SoundBoard*> self_;  // read by the frame hook, which outlives the board
-  std::size_t hapticsSeen_ = 0;
+  SoundOutput::Effects effects_;
+  std::unique_ptr<SoundOutput> output_;  // reads effects_: declared after it
+  std::shared_ptr<SoundBoard*> self_;    // read by the frame hook, which outlives the board
+  std::uint64_t hapticsSeen_ = 0;
   int coinsSeen_ = -1;
   int cutsSeen_ = 0;
   std::size_t started_ = 0;
-  std::array<std::size_t, 6> startedOf_{};
+  std::array<std::size_t, kSoundEffectCount> startedOf_{};
 };

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <sstream>
 
 #include "app/App.h"
+#include "app/SdlSoundOutput.h"
 #include "core/World.h"
 #include "core/input/Input.h"
 #include "core/physics/BoxCollider.h"
@@ -50,7 +52,7 @@ class SoundBoardInGameTest : public ::testing::Test {
     ASSERT_EQ(app_->Start(), 0) << err_.str();
     app_->GetWorld().Step(kFrame);
     sound_.emplace(app_->GetWorld());
-    ASSERT_TRUE(sound_->Open());
+    ASSERT_TRUE(sound_->Open(std::make_unique<SdlSoundOutput>()));
   }
   void TearDown() override {
     sound_.reset();

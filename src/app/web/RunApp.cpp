@@ -5,7 +5,9 @@
 #include <optional>
 #include <ostream>
 
+#include "app/PrefsLocation.h"
 #include "app/ReplayFile.h"
+#include "app/web/WebPrefsSync.h"
 #include "app/web/WebSession.h"
 
 // The browser build's run: headless (under node) like the native program, otherwise on the page,
@@ -23,6 +25,12 @@ int RunApp(const Options& given, std::ostream& out, std::ostream& err) {
     options.seed = replay->seed;  // the recorded run's random numbers, or the replay cannot follow it
   }
   if (!options.recordFile.empty()) err << "rollrun: --record is not available in the browser; ignored\n";
+  // On the page a save that cannot be read would stop the game before it starts: it is kept
+  // aside instead (a headless run reports it, as the desktop program does).
+  if (!options.headless && PrefsLocation::UsesPlayersProgress(options)) {
+    std::string error;
+    WebPrefsSync::KeepAsideUnreadable(PrefsLocation::Resolve(options.prefsPath, error), err);
+  }
   try {
     auto session = std::make_unique<WebSession>(options, std::move(replay), out, err);
     if (const int code = session->Start(); code != 0) return code;

@@ -25,13 +25,35 @@ set(ROLLRUN_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
 if(NOT EXISTS "${ROLLRUN_WEB_FONT}")
   message(FATAL_ERROR "${ROLLRUN_WEB_FONT}: missing; run tools/install-deps")
 endif()
+find_program(ROLLRUN_PYFTSUBSET pyftsubset)
+find_program(ROLLRUN_GZIP gzip)
+find_program(ROLLRUN_BROTLI brotli)
+find_program(ROLLRUN_NODE node)
+foreach(tool ROLLRUN_PYFTSUBSET ROLLRUN_GZIP ROLLRUN_BROTLI ROLLRUN_NODE)
+  if(NOT ${tool})
+    message(FATAL_ERROR "${tool}: not found; run tools/install-deps --web")
+  endif()
+endforeach()
+# The font cut to what the renderer's glyph atlas holds (src/render/FontAtlas.cpp: Basic Latin,
+# Latin-1, Cyrillic and the replacement character), without hinting: the game rasterises it
+# once at one size. Keep the ranges in step with the atlas's.
+set(ROLLRUN_WEB_FONT_CUT "${CMAKE_BINARY_DIR}/font/DejaVuSans.ttf")
+add_custom_command(OUTPUT "${ROLLRUN_WEB_FONT_CUT}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/font"
+  COMMAND ${ROLLRUN_PYFTSUBSET} "${ROLLRUN_WEB_FONT}" "--output-file=${ROLLRUN_WEB_FONT_CUT}"
+    "--unicodes=U+0020-007E,U+00A0-00FF,U+0400-045F,U+FFFD" --no-hinting --desubroutinize
+    "--layout-features=kern" --name-IDs=1,2
+  DEPENDS "${ROLLRUN_WEB_FONT}"
+  VERBATIM)
+add_custom_target(rollrun_web_font DEPENDS "${ROLLRUN_WEB_FONT_CUT}")
 set(ROLLRUN_WEB_JS "${CMAKE_CURRENT_LIST_DIR}/page/prefs.pre.js")
 
 add_executable(rollrun src/main.cpp)
 target_link_libraries(rollrun PRIVATE rollrun_app)
 set_target_properties(rollrun PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY "${ROLLRUN_WEB_SITE}"
-  LINK_DEPENDS "${ROLLRUN_WEB_DATA};${ROLLRUN_WEB_JS}")
+  LINK_DEPENDS "${ROLLRUN_WEB_DATA};${ROLLRUN_WEB_JS};${ROLLRUN_WEB_FONT_CUT}")
+add_dependencies(rollrun rollrun_web_font)
 target_link_options(rollrun PRIVATE
   "SHELL:-s ENVIRONMENT=web,node"
   "SHELL:-s ALLOW_MEMORY_GROWTH=1"
@@ -47,11 +69,28 @@ target_link_options(rollrun PRIVATE
   "SHELL:--pre-js ${ROLLRUN_WEB_JS}"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
   # The UI font, at the path the renderer looks for by default.
-  "SHELL:--preload-file ${ROLLRUN_WEB_FONT}@${ROLLRUN_WEB_FONT}")
+  "SHELL:--preload-file ${ROLLRUN_WEB_FONT_CUT}@${ROLLRUN_WEB_FONT}")
 
-# The page itself is ours (emcc's HTML output crashes its minifier at -O1 and above).
-add_custom_command(OUTPUT "${ROLLRUN_WEB_SITE}/index.html"
-  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_LIST_DIR}/page/index.html" "${ROLLRUN_WEB_SITE}/index.html"
-  DEPENDS "${CMAKE_CURRENT_LIST_DIR}/page/index.html"
+# The page's icons, drawn from the game's sprite set by our own rasteriser (tools/web-icons),
+# run under node at build time.
+add_executable(rollrun_web_icons "${CMAKE_SOURCE_DIR}/tools/web-icons/main.cpp")
+target_link_libraries(rollrun_web_icons PRIVATE rollrun_render)
+target_link_options(rollrun_web_icons PRIVATE "SHELL:-s ENVIRONMENT=node" "SHELL:-s NODERAWFS=1"
+  "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s EXIT_RUNTIME=1")
+set(ROLLRUN_WEB_ICONS "${ROLLRUN_WEB_SITE}/icon-32.png;${ROLLRUN_WEB_SITE}/icon-192.png;${ROLLRUN_WEB_SITE}/icon-512.png")
+add_custom_command(OUTPUT ${ROLLRUN_WEB_ICONS}
+  COMMAND ${ROLLRUN_NODE} --no-experimental-fetch "$<TARGET_FILE:rollrun_web_icons>"
+    "${CMAKE_SOURCE_DIR}/data/sprites.json" app_icon "${ROLLRUN_WEB_SITE}/icon" 32 192 512
+  DEPENDS rollrun_web_icons "${CMAKE_SOURCE_DIR}/data/sprites.json"
   VERBATIM)
-add_custom_target(rollrun_page ALL DEPENDS "${ROLLRUN_WEB_SITE}/index.html")
+
+# The page itself is ours (emcc's HTML output crashes its minifier at -O1 and above), finished
+# with the build's version and sizes, the service worker, the manifest and compressed copies.
+set(ROLLRUN_WEB_PAGE "${CMAKE_CURRENT_LIST_DIR}/page")
+add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/site.stamp"
+  COMMAND ${CMAKE_COMMAND} "-DSITE=${ROLLRUN_WEB_SITE}" "-DPAGE=${ROLLRUN_WEB_PAGE}"
+    "-DSTAMP=${CMAKE_BINARY_DIR}/site.stamp" -P "${CMAKE_CURRENT_LIST_DIR}/WebSite.cmake"
+  DEPENDS rollrun ${ROLLRUN_WEB_ICONS} "${CMAKE_CURRENT_LIST_DIR}/WebSite.cmake"
+    "${ROLLRUN_WEB_PAGE}/index.html" "${ROLLRUN_WEB_PAGE}/sw.js" "${ROLLRUN_WEB_PAGE}/manifest.webmanifest"
+  VERBATIM)
+add_custom_target(rollrun_page ALL DEPENDS "${CMAKE_BINARY_DIR}/site.stamp")

@@ -1,21 +1,37 @@
 #include "app/web/WebCanvas.h"
 
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
 #include <ostream>
 
-#include "render/GlRenderer.h"
-
 WebCanvas::WebCanvas() = default;
 
 WebCanvas::~WebCanvas() {
   renderer_.reset();
-  if (context_ > 0) emscripten_webgl_destroy_context(context_);
+  DestroyContext();
 }
 
 bool WebCanvas::Open(const RenderConfig& config, std::ostream& err) {
+  config_ = config;
+  const double cap = EM_ASM_DOUBLE({ return (typeof Module !== 'undefined' && Module.rollrunPixelRatioCap) || 0; });
+  if (cap > 0) cap_ = cap;
+  return CreateContext(err);
+}
+
+bool WebCanvas::Restore(std::ostream& err) {
+  // The old renderer's GL names belong to the lost context: deleting them is a harmless no-op.
+  // The old handle is not destroyed: that would also remove every event handler on the canvas
+  // (the touches among them). It stays registered, one small table entry per loss.
+  renderer_.reset();
+  context_ = 0;
+  width_ = height_ = 0;  // the drawing buffer is set again
+  return CreateContext(err);
+}
+
+bool WebCanvas::CreateContext(std::ostream& err) {
   EmscriptenWebGLContextAttributes attrs;
   emscripten_webgl_init_context_attributes(&attrs);
   attrs.majorVersion = 2;
@@ -27,6 +43,8 @@ bool WebCanvas::Open(const RenderConfig& config, std::ostream& err) {
   // The page's screenshots (and the browser tests) read the canvas after the frame was shown.
   attrs.preserveDrawingBuffer = EM_FALSE;
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+  // Sized first: the context's buffers are then made once, at their size.
+  Fit();
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kSelector, &attrs);
   if (context <= 0) {
     err << "rollrun: " << kSelector << ": this browser offers no WebGL2 context (error " << context << ")\n";
@@ -34,9 +52,8 @@ bool WebCanvas::Open(const RenderConfig& config, std::ostream& err) {
   }
   context_ = static_cast<int>(context);
   emscripten_webgl_make_context_current(context);
-  Fit();
   renderer_ = std::make_unique<GlRenderer>();
-  if (std::string error; !renderer_->Init(config, error)) {
+  if (std::string error; !renderer_->Init(config_, error)) {
     err << error << '\n';
     renderer_.reset();
     return false;
@@ -44,11 +61,17 @@ bool WebCanvas::Open(const RenderConfig& config, std::ostream& err) {
   return true;
 }
 
+void WebCanvas::DestroyContext() {
+  if (context_ > 0) emscripten_webgl_destroy_context(context_);
+  context_ = 0;
+}
+
 void WebCanvas::Fit() {
   double cssWidth = 0, cssHeight = 0;
   emscripten_get_element_css_size(kSelector, &cssWidth, &cssHeight);
   ratio_ = emscripten_get_device_pixel_ratio();
   if (ratio_ <= 0) ratio_ = 1.0;
+  ratio_ = std::min(ratio_, cap_);
   const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio_)));
   const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio_)));
   if (width == width_ && height == height_) return;

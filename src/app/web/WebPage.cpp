@@ -3,16 +3,32 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <sstream>
 #include <string>
 
 #include "app/App.h"
+#include "app/web/WebSoundOutput.h"
 #include "core/World.h"
+#include "core/services/Services.h"
 #include "core/ui/UIEventSystem.h"
 
 struct WebPageCallbacks {
   static EM_BOOL Visibility(int, const EmscriptenVisibilityChangeEvent* e, void* page) {
     static_cast<WebPage*>(page)->SetHidden(e->hidden);
     return EM_FALSE;
+  }
+
+  // True: the default is prevented, which is what asks the browser to restore the context.
+  static EM_BOOL ContextLost(int, const void*, void* page) {
+    static_cast<WebPage*>(page)->SetContextLost(true);
+    return EM_TRUE;
+  }
+  static EM_BOOL ContextRestored(int, const void*, void* page) {
+    static_cast<WebPage*>(page)->SetContextLost(false);
+    return EM_TRUE;
   }
 
   // Typing goes to the focused text field (the QA console's level number).
@@ -39,7 +55,8 @@ WebPage::WebPage(App& app, std::optional<std::uint64_t> frames, std::function<fl
       frames_(frames),
       frameSeconds_(std::move(frameSeconds)),
       prefs_(world_),
-      status_(world_) {}
+      status_(world_),
+      sound_(world_) {}
 
 WebPage::~WebPage() { Close(); }
 
@@ -47,9 +64,14 @@ bool WebPage::Open(const RenderConfig& config, std::ostream& err) {
   if (!canvas_.Open(config, err)) return false;
   open_ = true;
   if (!frameSeconds_) pointer_.Attach(world_.GetInput(), canvas_);
+  buttons_.Attach(world_, canvas_);
+  haptics_.Install(world_.GetServices().GetHaptics());
+  sound_.Open(std::make_unique<WebSoundOutput>());
   emscripten_set_visibilitychange_callback(this, EM_FALSE, &WebPageCallbacks::Visibility);
   emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &WebPageCallbacks::KeyPress);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &WebPageCallbacks::KeyDown);
+  emscripten_set_webglcontextlost_callback(WebCanvas::kSelector, this, EM_FALSE, &WebPageCallbacks::ContextLost);
+  emscripten_set_webglcontextrestored_callback(WebCanvas::kSelector, this, EM_FALSE, &WebPageCallbacks::ContextRestored);
   EmscriptenVisibilityChangeEvent v{};
   if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS && v.hidden) SetHidden(true);
   return true;
@@ -59,43 +81,78 @@ void WebPage::Close() {
   if (!open_) return;
   open_ = false;
   pointer_.Detach();
+  buttons_.Detach();
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
   emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+  emscripten_set_webglcontextlost_callback(WebCanvas::kSelector, nullptr, EM_FALSE, nullptr);
+  emscripten_set_webglcontextrestored_callback(WebCanvas::kSelector, nullptr, EM_FALSE, nullptr);
   prefs_.SyncNow();
   status_.Quit();
 }
 
-bool WebPage::Frame() {
+bool WebPage::Frame(double time) {
   if (app_.QuitRequested() || (frames_ && done_ >= *frames_)) return false;
-  const double now = emscripten_get_now();
+  // Sideways on a phone the page shows its "turn your phone" prompt over the paused game.
+  const bool turned = EM_ASM_INT({ return window.rollrun && window.rollrun.turned ? 1 : 0; }) != 0;
+  if (turned != turned_) {
+    turned_ = turned;
+    UpdatePause();
+  }
   if (app_.Paused()) {
-    last_ = now;  // the time away is not game time
+    last_ = 0;  // the time away is not game time
     return true;
   }
-  // The animation frame follows the display (120 Hz on some phones); the game's frame-rate cap
-  // still holds. The slack keeps a 60 Hz display from skipping every other frame.
+  // Paced by the animation frame's own timestamp (the display's vsync), not by when the callback
+  // happens to run: a frame is drawn when its time has come within a quarter of the cap's
+  // interval, so a 60 Hz display at a 60 fps cap draws every frame it offers, a 120 Hz one every
+  // other, and a 144 Hz one alternates between two and three.
   const int cap = world_.GetTime().TargetFrameRate();
-  if (last_ > 0 && cap > 0 && now - last_ < 0.85 * 1000.0 / cap) return true;
+  const double interval = cap > 0 ? 1000.0 / cap : 0.0;
+  if (last_ > 0 && time < next_ - 0.25 * interval) return true;
+  next_ = last_ > 0 ? std::max(next_ + interval, time + 0.75 * interval) : time + interval;
 
+  const double start = emscripten_get_now();
   canvas_.Fit();
   screen_.Apply(world_, canvas_.Width(), canvas_.Height());
   // World::Step clamps long frames to the clock's maximum delta time.
   const float seconds = frameSeconds_ ? frameSeconds_(world_.GetTime().FrameCount() + 1)
-                        : last_ > 0   ? static_cast<float>((now - last_) / 1000.0)
+                        : last_ > 0   ? static_cast<float>((time - last_) / 1000.0)
                                       : 1.0f / 60.0f;
-  last_ = now;
+  last_ = time;
   world_.Step(seconds);
   canvas_.Draw(world_);
   ++done_;
   prefs_.AfterFrame();
-  status_.AfterFrame(emscripten_get_now() - now);
+  status_.AfterFrame(emscripten_get_now() - start);
   return true;
 }
 
+void WebPage::UpdatePause() {
+  const bool paused = hidden_ || turned_ || lost_;
+  app_.SetPaused(paused);
+  status_.SetPaused(paused);
+}
+
+void WebPage::SetContextLost(bool lost) {
+  if (lost == lost_) return;
+  lost_ = lost;
+  if (!lost) {
+    std::ostringstream why;
+    if (!canvas_.Restore(why)) {
+      const std::string line = why.str();
+      EM_ASM({ if (window.rollrunFail) window.rollrunFail('The game cannot draw any more', UTF8ToString($0)); },
+             line.c_str());
+      return;  // stays paused
+    }
+    status_.ContextRestored();
+  }
+  UpdatePause();
+}
+
 void WebPage::SetHidden(bool hidden) {
-  app_.SetPaused(hidden);
-  status_.SetPaused(hidden);
+  hidden_ = hidden;
+  UpdatePause();
   // Going to the background is the last sure moment to store anything: the browser may drop
   // the page without another event.
   if (hidden) prefs_.SyncNow();

@@ -5,7 +5,10 @@
 #include <optional>
 
 #include "app/ScreenSync.h"
+#include "app/SoundBoard.h"
+#include "app/web/WebButtons.h"
 #include "app/web/WebCanvas.h"
+#include "app/web/WebHaptics.h"
 #include "app/web/WebPointer.h"
 #include "app/web/WebPrefsSync.h"
 #include "app/web/WebStatus.h"
@@ -15,9 +18,11 @@ struct RenderConfig;
 class World;
 
 /// The game on the page: the canvas with its WebGL2 context, touch and mouse as the primary
-/// pointer, typed text for the focused field, page visibility as pause/resume (the preferences
+/// pointer, typed text for the focused field, sound and vibration, page visibility as pause/resume (the preferences
 /// written out on going to the background), frames on the browser's animation frames at the
-/// display's rate within the game's frame-rate cap. Registers page callbacks that point at this
+/// display's rate within the game's frame-rate cap. The game also pauses while the phone is held
+/// sideways (the page's prompt) and while the WebGL context is lost; a restored context gets a
+/// new renderer. Registers page callbacks that point at this
 /// object: it must live until the page closes or `Close` was called.
 class WebPage {
  public:
@@ -30,14 +35,17 @@ class WebPage {
 
   /// Opens the canvas and registers the callbacks. False after one line on `err` without WebGL2.
   bool Open(const RenderConfig& config, std::ostream& err);
-  /// One animation frame: steps and draws the world unless paused or within the frame-rate cap.
-  /// False once the run should end (the app asked to quit, or `frames` frames were drawn).
-  bool Frame();
+  /// One animation frame at `time` (the frame's timestamp, ms of page time): steps and draws the
+  /// world unless paused or within the frame-rate cap. False once the run should end (the app
+  /// asked to quit, or `frames` frames were drawn).
+  bool Frame(double time);
   /// Removes the callbacks and writes the preferences out.
   void Close();
 
  private:
   void SetHidden(bool hidden);
+  void SetContextLost(bool lost);
+  void UpdatePause();
   friend struct WebPageCallbacks;
 
   App& app_;
@@ -49,7 +57,14 @@ class WebPage {
   ScreenSync screen_;
   WebPrefsSync prefs_;
   WebStatus status_;
+  WebHaptics haptics_;
+  WebButtons buttons_;
+  SoundBoard sound_;
   std::uint64_t done_ = 0;
-  double last_ = 0;  // page time of the last step, ms
+  double last_ = 0;  // timestamp of the last drawn frame, ms; 0 before one or after a pause
+  double next_ = 0;  // when the next frame is due under the frame-rate cap
   bool open_ = false;
+  bool hidden_ = false;
+  bool turned_ = false;
+  bool lost_ = false;
 };

@@ -1,9 +1,28 @@
 #include "app/web/WebPointer.h"
 
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include "app/web/WebCanvas.h"
 #include "core/input/Input.h"
+
+namespace {
+
+// The game's touches must not scroll, zoom or turn into emulated mouse events, so they are
+// cancelled here, where the event says whether it can be: a browser that already scrolls
+// (or a touchcancel, which never can be) logs an error for every refused preventDefault.
+EM_JS(void, GuardTouches, (const char* selector, int on), {
+  var canvas = document.querySelector(UTF8ToString(selector));
+  var guard = Module['rollrunTouchGuard'];
+  var types = ['touchstart', 'touchmove', 'touchend'];
+  if (canvas && guard) types.forEach(function (t) { canvas.removeEventListener(t, guard); });
+  Module['rollrunTouchGuard'] = null;
+  if (!canvas || !on) return;
+  guard = Module['rollrunTouchGuard'] = function (e) { if (e.cancelable) e.preventDefault(); };
+  types.forEach(function (t) { canvas.addEventListener(t, guard, { passive: false }); });
+});
+
+}  // namespace
 
 struct WebPointerCallbacks {
   static EM_BOOL Touch(int type, const EmscriptenTouchEvent* e, void* data) {
@@ -21,12 +40,17 @@ struct WebPointerCallbacks {
         case EMSCRIPTEN_EVENT_TOUCHMOVE:
           if (isPointer) p.Report(WebPointer::Source::Touch, true, t.targetX, t.targetY);
           break;
-        default:  // end and cancel
+        case EMSCRIPTEN_EVENT_TOUCHCANCEL:
+          // The system took the finger (a notification pulled down, a gesture): it did not lift
+          // over anything, so nothing is clicked and the drag ends where it was.
+          if (isPointer) p.Cancel();
+          break;
+        default:
           if (isPointer) p.Report(WebPointer::Source::Touch, false, t.targetX, t.targetY);
           break;
       }
     }
-    return EM_TRUE;  // no scrolling, zooming or emulated mouse events from the game's touches
+    return EM_FALSE;  // GuardTouches cancels what can be cancelled
   }
 
   static EM_BOOL Mouse(int type, const EmscriptenMouseEvent* e, void* data) {
@@ -65,6 +89,7 @@ void WebPointer::Attach(Input& input, const WebCanvas& canvas) {
   emscripten_set_mouseup_callback(target, this, EM_FALSE, &WebPointerCallbacks::Mouse);
   emscripten_set_mousemove_callback(target, this, EM_FALSE, &WebPointerCallbacks::Mouse);
   emscripten_set_mouseleave_callback(target, this, EM_FALSE, &WebPointerCallbacks::Mouse);
+  GuardTouches(target, 1);
 }
 
 void WebPointer::Detach() {
@@ -78,6 +103,7 @@ void WebPointer::Detach() {
   emscripten_set_mouseup_callback(target, nullptr, EM_FALSE, nullptr);
   emscripten_set_mousemove_callback(target, nullptr, EM_FALSE, nullptr);
   emscripten_set_mouseleave_callback(target, nullptr, EM_FALSE, nullptr);
+  GuardTouches(target, 0);
   input_ = nullptr;
 }
 
@@ -85,6 +111,12 @@ void WebPointer::Report(Source source, bool down, double cssX, double cssY) {
   holder_ = down ? source : Source::None;
   if (!down && source == Source::Touch) touchId_ = -1;
   input_->SetPointer(down, ToPixels(cssX, cssY));
+}
+
+void WebPointer::Cancel() {
+  holder_ = Source::None;
+  touchId_ = -1;
+  input_->CancelPointer();
 }
 
 Vec2 WebPointer::ToPixels(double cssX, double cssY) const {

@@ -6,7 +6,8 @@ class WebCanvas;
 
 /// Turns the canvas's touches and left mouse button into the primary pointer. The first finger
 /// down is the pointer until it lifts (other fingers are ignored meanwhile); the mouse acts the
-/// same way on a desktop browser. Positions become drawing-buffer pixels, origin bottom-left,
+/// same way on a desktop browser. A cancelled touch is a lost finger: released where it was,
+/// clicking nothing. Positions become drawing-buffer pixels, origin bottom-left,
 /// y up. The pointer, the input and the canvas must outlive the attachment.
 class WebPointer {
  public:
@@ -22,6 +23,7 @@ class WebPointer {
  private:
   enum class Source { None, Touch, Mouse };
   void Report(Source source, bool down, double cssX, double cssY);
+  void Cancel();
   Vec2 ToPixels(double cssX, double cssY) const;
 
   friend struct WebPointerCallbacks;

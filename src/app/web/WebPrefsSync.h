@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <iosfwd>
+#include <string>
 
 class World;
 
@@ -14,6 +16,13 @@ class WebPrefsSync {
   void AfterFrame();
   /// Writes the folder out now (after a flush of the store).
   void SyncNow();
+
+  /// Before the game opens the preference file at `path`: a file there that is not a readable
+  /// preference database is renamed to `<path>.unreadable` (`.2`, `.3` ... when taken; the
+  /// oldest slot is reused after ten), so that the game starts fresh while the old bytes stay
+  /// in the stored folder for recovery. Says so in one line on `err` and once on the page.
+  /// False when the file had to be kept aside.
+  static bool KeepAsideUnreadable(const std::string& path, std::ostream& err);
 
  private:
   World& world_;

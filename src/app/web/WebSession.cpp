@@ -1,6 +1,7 @@
 #include "app/web/WebSession.h"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 
 #include <exception>
 #include <ostream>
@@ -13,10 +14,10 @@
 
 namespace {
 
-EM_JS(void, ShowOnPage, (const char* line), {
-  if (typeof document === 'undefined') return;
-  var status = document.getElementById('status');
-  if (status) status.textContent = UTF8ToString(line);
+// The page's failure screen ("tap to reload"), when there is a page.
+EM_JS(void, ShowOnPage, (const char* what), {
+  if (typeof window === 'undefined' || !window.rollrunFail) return;
+  window.rollrunFail('The game stopped', UTF8ToString(what));
 });
 
 }  // namespace
@@ -56,32 +57,31 @@ int WebSession::RunOnPage(std::unique_ptr<WebSession> session, std::ostream& err
   session->page_ = std::make_unique<WebPage>(session->app_, session->options_.frames, session->frameSeconds_);
   if (!session->page_->Open({session->options_.fontPath, DataLocation::Resolve(session->options_.dataDir)}, err))
     return 1;
-  // From here the browser's main loop owns the session (see Frame); main returns and the page
-  // goes on. 0 frames per second: the browser's animation frames.
-  emscripten_set_main_loop_arg(&WebSession::Frame, session.release(), 0, EM_FALSE);
+  // From here the browser's animation frames own the session (see Frame); main returns and
+  // the page goes on. Each frame gets the display's timestamp, which paces the game.
+  emscripten_request_animation_frame_loop(&WebSession::Frame, session.release());
   return 0;
 }
 
-void WebSession::Frame(void* self) {
+EM_BOOL WebSession::Frame(double time, void* self) {
   auto* session = static_cast<WebSession*>(self);
   try {
-    if (session->page_->Frame()) return;
+    if (session->page_->Frame(time)) return EM_TRUE;
   } catch (const std::exception& e) {
     // Nothing above the browser's frame callback catches it: the page would freeze silently.
-    emscripten_cancel_main_loop();
     ReportStopped(session->err_, e);
     session->page_->Close();  // what the store has written so far still reaches IndexedDB
-    return;                   // the session is left as it is: its world stopped mid-frame
+    return EM_FALSE;          // the session is left as it is: its world stopped mid-frame
   }
-  emscripten_cancel_main_loop();
-  std::unique_ptr<WebSession> ending(session);  // the main loop's ownership ends here
+  std::unique_ptr<WebSession> ending(session);  // the animation frames' ownership ends here
   ending->End();
+  return EM_FALSE;
 }
 
 void WebSession::ReportStopped(std::ostream& err, const std::exception& e) {
   const std::string line = std::string("rollrun: the game stopped: ") + e.what();
   err << line << std::endl;
-  ShowOnPage(line.c_str());
+  ShowOnPage(e.what());
 }
 
 void WebSession::End() {

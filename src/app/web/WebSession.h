@@ -37,11 +37,11 @@ class WebSession {
   /// line on `err` when the page has no WebGL2. The session is destroyed when the run quits
   /// (the level limit, `--frames`); otherwise it lives until the page closes.
   static int RunOnPage(std::unique_ptr<WebSession> session, std::ostream& err);
-  /// One line on `err` and on the page's status line for an exception that ended the run.
+  /// One line on `err` and on the page's failure screen for an exception that ended the run.
   static void ReportStopped(std::ostream& err, const std::exception& e);
 
  private:
-  static void Frame(void* session);
+  static int Frame(double time, void* session);  // EM_BOOL: go on
   void End();
 
   Options options_;

@@ -10,10 +10,12 @@
 
 namespace {
 
-EM_JS(void, PublishState, (double frame, int loads, int starts, int storedLevel, int storedCoins, int paused, int quit), {
+EM_JS(void, PublishState, (double frame, int loads, int starts, int storedLevel, int storedCoins, int paused, int quit,
+                          int restores), {
   if (!window.rollrun) return;
   window.rollrun.state = { frame: frame, levelLoaded: loads > 0, loads: loads, starts: starts,
-                           storedLevel: storedLevel, storedCoins: storedCoins, paused: !!paused, quit: !!quit };
+                           storedLevel: storedLevel, storedCoins: storedCoins, paused: !!paused, quit: !!quit,
+                           restores: restores };
 });
 
 }  // namespace
@@ -36,6 +38,11 @@ void WebStatus::AfterFrame(double workMs) {
 
 void WebStatus::SetPaused(bool paused) {
   paused_ = paused;
+  Publish();
+}
+
+void WebStatus::ContextRestored() {
+  ++restores_;
   Publish();
 }
 
@@ -62,5 +69,5 @@ void WebStatus::Publish() {
   const int storedLevel = saves ? SLS::Data().Game.Level.Value() : -1;
   const int storedCoins = saves ? SLS::Data().Game.Coins.Value() : -1;
   PublishState(static_cast<double>(world_.GetTime().FrameCount()), loads_, starts_, storedLevel, storedCoins,
-               paused_ ? 1 : 0, quit_ ? 1 : 0);
+               paused_ ? 1 : 0, quit_ ? 1 : 0, restores_);
 }

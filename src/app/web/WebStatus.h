@@ -4,7 +4,8 @@
 class World;
 
 /// Tells the page how the game is doing, in `window.rollrun` (when the page made that object):
-/// `state` = {frame, levelLoaded, loads, starts, storedLevel, storedCoins, paused, quit}, `frameMs` (the
+/// `state` = {frame, levelLoaded, loads, starts, storedLevel, storedCoins, paused, quit, restores
+/// (WebGL contexts restored after a loss)}, `frameMs` (the
 /// milliseconds of each drawn frame's work) and `firstFrameMs` (page time of the first drawn
 /// frame). The page's own scripts and its browser tests read it; the game does not depend on it.
 class WebStatus {
@@ -17,6 +18,8 @@ class WebStatus {
   void AfterFrame(double workMs);
   /// Call when the page goes to the background (true) or comes back.
   void SetPaused(bool paused);
+  /// Call when the canvas drew again on a restored WebGL context.
+  void ContextRestored();
   /// Call once when the run ends.
   void Quit();
 
@@ -29,6 +32,7 @@ class WebStatus {
   std::uint64_t levelStateId_ = 0;
   int loads_ = 0;
   int starts_ = 0;
+  int restores_ = 0;
   bool paused_ = false;
   bool quit_ = false;
   std::uint64_t frames_ = 0;

@@ -19,3 +19,10 @@ void Input::SetPointer(bool down, Vec2 position) {
   held_ = down;
   position_ = position;
 }
+
+void Input::CancelPointer() {
+  if (!held_) return;
+  samples_.push_back({false, position_, true});
+  wentUp_ = true;
+  held_ = false;
+}

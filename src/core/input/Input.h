@@ -14,6 +14,9 @@ class Input {
   struct PointerSample {
     bool down = false;
     Vec2 position{0.0f};
+    /// A release that is a lost finger (the system took the touch), not a lift: nothing that a
+    /// lift does (a click, a swipe) may follow from it.
+    bool cancelled = false;
   };
 
   /// Starts a new frame: clears the went-down / went-up flags, the delta and the samples.
@@ -21,6 +24,10 @@ class Input {
   /// Reports the pointer: pressed or not, at `position` (screen pixels). Call once per event;
   /// a press and a release in the same frame both show (`PointerDown` and `PointerUp` true).
   void SetPointer(bool down, Vec2 position);
+  /// The pressed pointer is lost (a cancelled touch): it is released where it last was, with
+  /// `PointerUp` true and a cancelled sample, so that no drag carries on and the UI clicks
+  /// nothing. Ignored while the pointer is not down.
+  void CancelPointer();
   /// Reports the gyroscope's unbiased rotation rate, radians per second about the device axes.
   void SetGyro(Vec3 rotationRate) { gyroRate_ = rotationRate; }
 

@@ -11,6 +11,19 @@
 template <class T>
 class TypeBuilder;
 
+/// A second colour laid over a renderer's own in a repeating figure, measured in mesh space (so
+/// it turns and is cut with the mesh). The figures suit a body lathed around its X axis:
+/// `Stripes` are rings across the axis, `Spiral` winds around it, `Dots` and `Checks` tile the
+/// surface, `Bands` are rings across Y (for upright boxes such as clothes).
+struct SurfacePattern {
+  enum class Kind { None, Stripes, Spiral, Dots, Checks, Bands };
+  Kind kind = Kind::None;
+  Color color{1.0f, 1.0f, 1.0f, 1.0f};
+  /// Figures per metre along the axis (and about as many around it).
+  float scale = 4.0f;
+  bool operator==(const SurfacePattern&) const = default;
+};
+
 /// Draws a mesh at its node with a colour of its own (the material colour of this renderer
 /// only). The mesh is shared: several renderers and mesh colliders may hold the same one.
 /// Whoever changes the mesh calls `MeshChanged` (or `SetMesh`), which moves `MeshRevision`,
@@ -28,6 +41,9 @@ class Renderer : public Behaviour {
   /// Own material colour (RGBA 0..1).
   const Color& GetColor() const { return color; }
   void SetColor(const Color& c) { color = c; }
+  /// Figure drawn over the colour (none by default).
+  const SurfacePattern& Pattern() const { return pattern_; }
+  void SetPattern(const SurfacePattern& p) { pattern_ = p; }
   /// World-space box around the mesh as the node places it now (empty box without a mesh).
   Bounds WorldBounds() const;
   /// Mesh-space box around the mesh.
@@ -43,6 +59,7 @@ class Renderer : public Behaviour {
   Color color{1.0f, 1.0f, 1.0f, 1.0f};
 
  private:
+  SurfacePattern pattern_;
   mutable std::shared_ptr<Mesh> mesh_;
   mutable bool built_ = false;
   std::uint64_t meshRevision_ = 1;

@@ -8,9 +8,9 @@
 #include "core/data/TypeBuilder.h"
 
 float TrailEffect::WidthAt(float age) const {
-  if (time <= 0) return startWidth;
+  if (time <= 0) return startWidth * widthScale_;
   const float t = std::clamp(age / time, 0.0f, 1.0f);
-  return startWidth + (endWidth - startWidth) * t;
+  return (startWidth + (endWidth - startWidth) * t) * widthScale_;
 }
 
 void TrailEffect::LateUpdate() {

@@ -26,9 +26,15 @@ class TrailEffect : public Behaviour {
   /// Lifetime of a point, seconds.
   float Time() const { return time; }
   const Color& GetColor() const { return color; }
+  void SetColor(const Color& c) { color = c; }
+  /// Factor on both widths (1 by default): lets a look make the trail broader or finer than
+  /// the width it is given.
+  float WidthScale() const { return widthScale_; }
+  void SetWidthScale(float k) { widthScale_ = k; }
   /// Recorded points, oldest first.
   const std::vector<Point>& Points() const { return points_; }
-  /// Width at a point of this age (seconds): start width for a new one, end width at `time`.
+  /// Width at a point of this age (seconds): start width for a new one, end width at `time`,
+  /// times `WidthScale`.
   float WidthAt(float age) const;
   void Clear() { points_.clear(); }
   /// Scene-data fields: "startWidth", "endWidth", "time", "minVertexDistance" (all >= 0),
@@ -45,5 +51,6 @@ class TrailEffect : public Behaviour {
   float minVertexDistance = 0.1f;
   bool emitting = true;
   Color color{1.0f, 1.0f, 1.0f, 1.0f};
+  float widthScale_ = 1.0f;
   std::vector<Point> points_;
 };

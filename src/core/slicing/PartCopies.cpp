@@ -12,6 +12,7 @@ namespace {
 void CopyRenderer(const Renderer& from, Renderer& to) {
   to.SetMesh(from.SharedMesh());
   to.SetColor(from.GetColor());
+  to.SetPattern(from.Pattern());
 }
 
 void CopyCollider(const Collider& from, Collider& to) {
@@ -37,7 +38,7 @@ std::unique_ptr<Component> CopyEngineComponent(const Component& source) {
     auto c = std::make_unique<MeshCollider>();
     CopyCollider(*m, *c);
     c->SetConvex(m->Convex());
-    c->SetMesh(m->SharedMesh());
+    c->SetMesh(m->SharedMesh(), m->SharedHullPoints());
     return c;
   }
   if (const auto* b = dynamic_cast<const BoxCollider*>(&source)) {

@@ -10,6 +10,8 @@ struct PointerEvent {
   Vec2 delta{0.0f};
   /// 0 for the primary pointer (first touch or left mouse button).
   int pointerId = 0;
+  /// On a release: the pointer was lost (a cancelled touch) rather than lifted.
+  bool cancelled = false;
 };
 
 /// Implemented by behaviours that want pointer events on their node's UI element. The node that
@@ -19,7 +21,8 @@ class IPointerHandler {
  public:
   /// The pointer went down over this element (or over a child that handles nothing itself).
   virtual void OnPointerDown(const PointerEvent& e) { (void)e; }
-  /// The pointer that pressed this element was released, over it or elsewhere.
+  /// The pointer that pressed this element was released, over it or elsewhere, or lost
+  /// (`e.cancelled`).
   virtual void OnPointerUp(const PointerEvent& e) { (void)e; }
   /// The pointer that pressed this element moved; `delta` is the movement since the last event.
   virtual void OnDrag(const PointerEvent& e) { (void)e; }

@@ -127,14 +127,22 @@ void UIEventSystem::PointerMove(Vec2 position, int pointerId) {
   SendToHandlers(target, [&](IPointerHandler& h) { h.OnDrag(e); });
 }
 
-void UIEventSystem::PointerUp(Vec2 position, int pointerId) {
+void UIEventSystem::PointerUp(Vec2 position, int pointerId) { Release(position, pointerId, false); }
+
+void UIEventSystem::PointerCancel(int pointerId) {
+  if (const Press* press = FindPress(pointerId)) Release(press->last, pointerId, true);
+}
+
+void UIEventSystem::Release(Vec2 position, int pointerId, bool cancelled) {
   auto it = std::find_if(presses_.begin(), presses_.end(),
                          [&](const Press& p) { return p.pointerId == pointerId; });
   if (it == presses_.end()) return;
   const Press press = *it;
   presses_.erase(it);
-  const PointerEvent e{position, position - press.last, pointerId};
+  PointerEvent e{position, position - press.last, pointerId};
+  e.cancelled = cancelled;
   SendToHandlers(press.target, [&](IPointerHandler& h) { h.OnPointerUp(e); });
+  if (cancelled) return;
 
   SceneNode* node = press.target.Get();
   if (!node || !node->ActiveInHierarchy() || PressTarget(Raycast(position)) != node) return;
@@ -154,7 +162,11 @@ void UIEventSystem::Process(const Input& input, float screenPixelsPerCanvasPixel
       PointerMove(p, 0);
     } else if (primaryDown_) {
       primaryDown_ = false;
-      PointerUp(p, 0);
+      if (s.cancelled) {
+        PointerCancel(0);
+      } else {
+        PointerUp(p, 0);
+      }
     }
   }
 }

@@ -33,6 +33,9 @@ class UIEventSystem {
   void PointerMove(Vec2 position, int pointerId = 0);
   /// A pressed pointer went up; sends OnPointerUp and maybe clicks. Unknown pointers are ignored.
   void PointerUp(Vec2 position, int pointerId = 0);
+  /// A pressed pointer was lost (a cancelled touch): OnPointerUp with `cancelled` set, and no
+  /// click. Unknown pointers are ignored.
+  void PointerCancel(int pointerId = 0);
 
   /// Replays the frame's primary-pointer reports of `input` as pointer 0, converting screen
   /// pixels to canvas pixels by dividing by `screenPixelsPerCanvasPixel` (Canvas::ScaleFactor).
@@ -64,6 +67,7 @@ class UIEventSystem {
   };
   Press* FindPress(int pointerId);
   TextInput* EditableFocus() const;
+  void Release(Vec2 position, int pointerId, bool cancelled);
 
   World& world_;
   std::vector<Press> presses_;

@@ -26,6 +26,7 @@ void InputSystem::OnPointerDown(const PointerEvent& e) {
 
 void InputSystem::OnPointerUp(const PointerEvent& e) {
   OnRelease.Invoke();
+  if (e.cancelled) return;  // a lost finger swiped nowhere
   _endTouchPosition = ToSwipePoint(ScreenPosition(e));
   DecideSwipe();
 }

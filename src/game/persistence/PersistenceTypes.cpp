@@ -2,5 +2,9 @@
 
 #include "core/data/TypeRegistry.h"
 #include "game/persistence/SaveLoadSystem.h"
+#include "game/persistence/ShopSystem.h"
 
-void RegisterPersistenceTypes(TypeRegistry& types) { types.Register<SaveLoadSystem>("SaveLoadSystem"); }
+void RegisterPersistenceTypes(TypeRegistry& types) {
+  types.Register<SaveLoadSystem>("SaveLoadSystem");
+  types.Register<ShopSystem>("ShopSystem");
+}

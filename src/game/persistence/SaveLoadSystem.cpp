@@ -50,15 +50,13 @@ void SaveLoadSystem::OnDestroyed() {
   }
 }
 
-std::string SaveLoadSystem::KeepAside(const std::string& text) {
-  PrefStore& prefs = GetWorld().GetServices().Prefs();
+std::string SaveLoadSystem::KeepAside(PrefStore& prefs, const std::string& baseKey, const std::string& text) {
   // The first incidents keep their own keys; only the last key is reused, so the oldest texts
   // (most likely the player's real progress) are never overwritten. A text kept before is not
   // kept twice.
   std::string key;
   for (int slot = 1; slot <= kUnreadableSlots; ++slot) {
-    key = slot == 1 ? std::string(UnreadableDataKey)
-                    : std::string(UnreadableDataKey) + "." + std::to_string(slot);
+    key = slot == 1 ? baseKey : baseKey + "." + std::to_string(slot);
     if (!prefs.HasKey(key) && !prefs.Foreign(key)) break;
     if (prefs.HasKey(key) && prefs.GetString(key) == text) return key;
   }
@@ -76,7 +74,7 @@ void SaveLoadSystem::Load(bool report) {
     if (!report) return;
     const std::string bytes = foreign->bytes;
     const std::string kind = foreign->kind;
-    const std::string key = KeepAside(bytes);
+    const std::string key = KeepAside(prefs, UnreadableDataKey, bytes);
     services.Log().Warning(where + "stored as " + kind + ", not a text; defaults used, stored value kept under \"" +
                                key + "\"",
                            this);
@@ -90,7 +88,7 @@ void SaveLoadSystem::Load(bool report) {
   // Unreadable: the tree keeps its defaults and the next save replaces the stored text. Readable
   // with some rejected values: those keep their defaults and the next save drops them. Either
   // way the original text is kept aside first so the player's progress can be recovered by hand.
-  const std::string key = KeepAside(text);
+  const std::string key = KeepAside(prefs, UnreadableDataKey, text);
   if (!result.readable) {
     services.Log().Warning(where + result.problems.front() + "; defaults used, stored text kept under \"" +
                                key + "\"",

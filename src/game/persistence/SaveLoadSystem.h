@@ -9,6 +9,7 @@
 
 template <class T>
 class TypeBuilder;
+class PrefStore;
 
 /// Owns the save tree and keeps it in the preference store under "Data".
 ///
@@ -35,6 +36,10 @@ class SaveLoadSystem : public Behaviour {
   static constexpr const char* UnreadableDataKey = "Data.unreadable";
   static constexpr int kUnreadableSlots = 5;
 
+  /// Keeps `text` aside under `baseKey`, or "<baseKey>.2" … ".5" when taken, with the rule
+  /// above; returns the key used (the one already holding the same text, if any).
+  static std::string KeepAside(PrefStore& prefs, const std::string& baseKey, const std::string& text);
+
   /// The tree; null until the system has been created (loaded). Owned by the system.
   SaveLoadData* Data() const { return data_.get(); }
 
@@ -56,8 +61,6 @@ class SaveLoadSystem : public Behaviour {
   Routine SaveTimer();
   /// Reads the tree; with `report`, keeps unreadable or partly rejected text aside and warns.
   void Load(bool report);
-  /// Keeps `text` under the first free unreadable-data key (or the one holding it already).
-  std::string KeepAside(const std::string& text);
   /// Writes the document under DataKey and clears needSave, without starting a cooldown.
   void Write();
   /// Writes a request still waiting for the cooldown's end (quit, background, destruction).

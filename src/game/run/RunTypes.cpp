@@ -8,6 +8,7 @@
 #include "game/run/CoinController.h"
 #include "game/run/CoinMove.h"
 #include "game/run/ItemController.h"
+#include "game/run/LookWearer.h"
 #include "game/run/PlayerAnimatorController.h"
 #include "game/run/PlayerIKController.h"
 #include "game/run/PlayerMovementController.h"
@@ -28,5 +29,6 @@ void RegisterRunTypes(TypeRegistry& types) {
   types.Register<BonusZone>("BonusZone");
   types.Register<BonusZoneVFX>("BonusZoneVFX");
   types.Register<PlayerAnimatorController>("PlayerAnimatorController");
+  types.Register<LookWearer>("LookWearer");
   types.Register<PlayerIKController>("PlayerIKController");
 }

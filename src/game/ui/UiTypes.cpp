@@ -2,14 +2,19 @@
 
 #include "core/data/TypeRegistry.h"
 #include "game/ui/CoinsForm.h"
+#include "game/ui/SaveNotice.h"
 #include "game/ui/FPSCounter.h"
 #include "game/ui/FadeGroupUI.h"
 #include "game/ui/LevelUI.h"
 #include "game/ui/LoadingScreen.h"
 #include "game/ui/LoseUI.h"
 #include "game/ui/MenuUI.h"
+#include "game/ui/LevelProgressUI.h"
+#include "game/ui/LossFeedback.h"
 #include "game/ui/ProgressBar.h"
 #include "game/ui/SettingsUI.h"
+#include "game/ui/ShopButton.h"
+#include "game/ui/ShopItem.h"
 #include "game/ui/ShopManager.h"
 #include "game/ui/StageDemoForm.h"
 #include "game/ui/StageProgress.h"
@@ -30,16 +35,21 @@ void RegisterUiTypes(TypeRegistry& types) {
   types.Register<Tutorial_TapToPlay>("Tutorial_TapToPlay");
   types.Register<Tutorial_TypeText>("Tutorial_TypeText");
   types.Register<MenuUI>("MenuUI");
+  types.Register<SaveNotice>("SaveNotice");
   types.Register<FadeGroupUI>("FadeGroupUI");
   types.Register<LoseUI>("LoseUI");
   types.Register<WinUI>("WinUI");
   types.Register<ShopManager>("ShopManager");
+  types.Register<ShopItem>("ShopItem");
+  types.Register<ShopButton>("ShopButton");
   types.Register<CoinsForm>("CoinsForm");
   types.Register<LevelUI>("LevelUI");
   types.Register<LoadingScreen>("LoadingScreen");
   types.Register<SettingsUI>("SettingsUI");
   types.Register<StageProgress>("StageProgress");
   types.Register<ProgressBar>("ProgressBar");
+  types.Register<LevelProgressUI>("LevelProgressUI");
+  types.Register<LossFeedback>("LossFeedback");
   types.Register<StarsUI>("StarsUI");
   types.Register<StageDemoForm>("StageDemoForm");
   types.Register<StartForm>("StartForm");

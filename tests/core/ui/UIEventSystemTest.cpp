@@ -137,6 +137,41 @@ TEST_F(UIEventSystemTest, FrameInputIsReplayedInOrder) {
   EXPECT_EQ(log, (Log{"pad.down@250,250", "pad.drag@10,0", "pad.drag@10,5", "pad.up@270,255"}));
 }
 
+// A cancelled touch (the system took the finger) ends the press where it was: the pressed
+// element hears the release, a button under it does not click, and no drag carries on.
+TEST_F(UIEventSystemTest, ALostFingerReleasesWithoutAClickOrADrag) {
+  auto& button = Element("button", {0, 0}, {100, 100}).AddComponent<ButtonView>();
+  int clicks = 0;
+  button.OnClick.Subscribe([&] { ++clicks; });
+  PointerRecorder& pad = Recorder(Element("pad", {200, 200}, {300, 300}));
+  struct Case {
+    const char* what;
+    Vec2 at;
+    bool moveFirst;
+  };
+  for (const Case& c : {Case{"over the button", {50, 50}, false}, Case{"pad, dragged", {250, 250}, true}}) {
+    SCOPED_TRACE(c.what);
+    Input input;
+    input.BeginFrame();
+    input.SetPointer(true, c.at);
+    if (c.moveFirst) input.SetPointer(true, c.at + Vec2(20, 0));
+    input.CancelPointer();
+    EXPECT_TRUE(input.PointerUp() && !input.PointerHeld());
+    ASSERT_FALSE(input.PointerSamples().empty());
+    EXPECT_TRUE(input.PointerSamples().back().cancelled);
+    ui.Process(input);
+    input.BeginFrame();
+    input.CancelPointer();  // nothing is down any more
+    input.SetPointer(false, c.at + Vec2(40, 0));
+    ui.Process(input);
+    EXPECT_TRUE(input.PointerSamples().size() == 1 && !input.PointerUp());
+    EXPECT_FALSE(button.IsPressed());
+  }
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(log, (Log{"pad.down@250,250", "pad.drag@20,0", "pad.up@270,250"})) << "released where it was";
+  EXPECT_EQ(pad.drags.size(), 1u);
+}
+
 TEST_F(UIEventSystemTest, DestroyedOrDeactivatedPressTargetGetsNothingMore) {
   SceneNode& a = Element("a", {0, 0}, {100, 100});
   Recorder(a);

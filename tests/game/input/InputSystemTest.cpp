@@ -120,6 +120,16 @@ TEST_F(InputSystemTest, UiPointerRoutingReachesTheSurface) {
   ASSERT_EQ(rec.drags.size(), 1u);
   EXPECT_FLOAT_EQ(rec.drags[0].x, 60.0f);
   EXPECT_EQ(rec.swipes, (std::vector<SwipeDirection>{SwipeDirection::Right}));
+
+  // The same gesture with the finger lost instead of lifted: released, but no swipe.
+  world->GetInput().SetPointer(true, {200, 300});
+  Frame();
+  world->GetInput().SetPointer(true, {260, 300});
+  Frame();
+  world->GetInput().CancelPointer();
+  Frame();
+  EXPECT_EQ(rec.releases, 2);
+  EXPECT_EQ(rec.swipes.size(), 1u) << "a lost finger swipes nowhere";
 }
 
 TEST_F(InputSystemTest, GesturesInsideOneFrameAndOnTheFirstFrameUseEachReportsOwnPosition) {
