@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 namespace field_codec {
 
 namespace {
@@ -34,6 +36,26 @@ void Put(const nlohmann::json& j, std::string& out, int depth) {
   out += j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 }  // namespace
+
+bool DecodeBool(const nlohmann::json& j, bool& out, FieldError& err) {
+  if (!j.is_boolean()) return Expected(err, "true or false", j);
+  out = j.get<bool>();
+  return true;
+}
+
+bool DecodeText(const nlohmann::json& j, std::string& out, FieldError& err) {
+  if (!j.is_string()) return Expected(err, "a text", j);
+  out = j.get_ref<const std::string&>();
+  return true;
+}
+
+bool DecodeArraySize(const nlohmann::json& j, std::size_t& size, FieldError& err) {
+  if (!j.is_array()) return Expected(err, "a list [ ... ]", j);
+  size = j.size();
+  return true;
+}
+
+const nlohmann::json& ArrayItem(const nlohmann::json& j, std::size_t i) { return j[i]; }
 
 std::string Describe(const nlohmann::json& j) {
   std::string s;

@@ -7,7 +7,10 @@
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+// Only the forward declarations: this header reaches most of the code through TypeBuilder.h, and
+// the whole JSON library costs seconds per file. The codecs touch a JSON value only through the
+// helpers below, which FieldCodec.cpp defines.
+#include <nlohmann/json_fwd.hpp>
 
 #include "core/Math.h"
 #include "core/Ref.h"
@@ -41,6 +44,14 @@ bool DecodeTemplateRef(const nlohmann::json& j, const FieldContext& ctx, Templat
                        FieldError& err);
 bool DecodePersistentCall(const nlohmann::json& j, const FieldContext& ctx, PersistentCall& out,
                           FieldError& err);
+/// Reads a JSON boolean.
+bool DecodeBool(const nlohmann::json& j, bool& out, FieldError& err);
+/// Reads a JSON text.
+bool DecodeText(const nlohmann::json& j, std::string& out, FieldError& err);
+/// Number of items of a JSON array; false with `err` filled when `j` is no array.
+bool DecodeArraySize(const nlohmann::json& j, std::size_t& size, FieldError& err);
+/// Item `i` of a JSON array (i below its size).
+const nlohmann::json& ArrayItem(const nlohmann::json& j, std::size_t i);
 /// Message for a component reference that found no component of the wanted type.
 std::string MissingComponent(const RefTarget& t, const std::string& wanted);
 
@@ -71,9 +82,7 @@ struct FieldCodec {
   static bool Decode(const nlohmann::json& j, F& out, const FieldContext& ctx, FieldError& err) {
     using namespace field_codec;
     if constexpr (std::is_same_v<F, bool>) {
-      if (!j.is_boolean()) return Expected(err, "true or false", j);
-      out = j.get<bool>();
-      return true;
+      return DecodeBool(j, out, err);
     } else if constexpr (std::is_integral_v<F>) {
       std::int64_t v = 0;
       if (!DecodeInteger(j, static_cast<std::int64_t>(std::numeric_limits<F>::min()),
@@ -88,9 +97,7 @@ struct FieldCodec {
       out = static_cast<F>(v);
       return true;
     } else if constexpr (std::is_same_v<F, std::string>) {
-      if (!j.is_string()) return Expected(err, "a text", j);
-      out = j.get_ref<const std::string&>();
-      return true;
+      return DecodeText(j, out, err);
     } else if constexpr (std::is_enum_v<F>) {
       std::int64_t v = 0;
       if (!DecodeEnum(j, std::type_index(typeid(F)), ctx, v, err)) return false;
@@ -154,12 +161,13 @@ struct FieldCodec {
       }
     } else if constexpr (IsVector<F>::value) {
       using E = typename IsVector<F>::Element;
-      if (!j.is_array()) return Expected(err, "a list [ ... ]", j);
+      std::size_t size = 0;
+      if (!DecodeArraySize(j, size, err)) return false;
       F items;
-      items.reserve(j.size());
-      for (std::size_t i = 0; i < j.size(); ++i) {
+      items.reserve(size);
+      for (std::size_t i = 0; i < size; ++i) {
         E item{};
-        if (!FieldCodec<E>::Decode(j[i], item, ctx, err)) {
+        if (!FieldCodec<E>::Decode(ArrayItem(j, i), item, ctx, err)) {
           err.path = "/" + std::to_string(i) + err.path;
           return false;
         }

@@ -2,6 +2,8 @@
 #include <string>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "core/data/DataError.h"
 #include "core/data/FieldCodec.h"
 

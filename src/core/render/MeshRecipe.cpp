@@ -1,5 +1,7 @@
 #include "core/render/MeshRecipe.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/render/Mesh.h"
 #include "core/render/MeshFactory.h"
 

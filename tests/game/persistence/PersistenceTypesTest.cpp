@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "core/data/TypeRegistry.h"
 #include "game/persistence/SaveLoadSystem.h"
 
