@@ -328,7 +328,8 @@ void PrefStore::Flush() {
   // Keys whose last write failed get another try, together, as a write that stands for no new
   // call; a key a queued write will store anyway is left to that write.
   std::vector<std::string> skip;
-  for (const auto& [key, op] : unsaved_) {
+  for (const auto& entry : unsaved_) {
+    const std::string& key = entry.first;  // a named reference: clang 14 cannot capture a binding
     const bool superseded = std::any_of(queue_.begin(), queue_.end(), [&](const Op& q) {
       return q.key == key || std::any_of(q.more.begin(), q.more.end(), [&](const Op& m) { return m.key == key; });
     });
