@@ -7,8 +7,8 @@
 #include "core/input/Input.h"
 
 void InputReplay::Attach() {
-  world_.AddPhaseHook(FramePhase::Input, [this] { OnInputPhase(); });
-  world_.AddPhaseHook(FramePhase::SceneLoading, [this] {
+  inputHook_ = world_.AddPhaseHook(FramePhase::Input, [this] { OnInputPhase(); });
+  endHook_ = world_.AddPhaseHook(FramePhase::SceneLoading, [this] {
     if (world_.GetTime().FrameCount() >= file_.frames && onEnd_) onEnd_();
   });
 }

@@ -71,19 +71,16 @@ std::vector<float> SoundBoard::Synthesize(SoundEffect effect) {
   return s;
 }
 
-SoundBoard::SoundBoard(World& world) : world_(world), self_(std::make_shared<SoundBoard*>(this)) {
+SoundBoard::SoundBoard(World& world) : world_(world) {
   for (std::size_t i = 0; i < effects_.size(); ++i) effects_[i] = Synthesize(static_cast<SoundEffect>(i));
 }
 
-SoundBoard::~SoundBoard() { *self_ = nullptr; }
+SoundBoard::~SoundBoard() = default;
 
 bool SoundBoard::Open(std::unique_ptr<SoundOutput> output) {
   if (!output || !output->Open(effects_)) return false;
   output_ = std::move(output);
-  std::shared_ptr<SoundBoard*> self = self_;
-  world_.AddPhaseHook(FramePhase::SceneLoading, [self] {
-    if (*self != nullptr) (*self)->Listen();
-  });
+  listenHook_ = world_.AddPhaseHook(FramePhase::SceneLoading, [this] { Listen(); });
   hapticsSeen_ = world_.GetServices().GetHaptics().Records().size();
   return true;
 }

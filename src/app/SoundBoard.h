@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/SoundOutput.h"
+#include "core/PhaseHook.h"
 
 class World;
 
@@ -43,10 +44,10 @@ class SoundBoard {
   World& world_;
   SoundOutput::Effects effects_;
   std::unique_ptr<SoundOutput> output_;  // reads effects_: declared after it
-  std::shared_ptr<SoundBoard*> self_;    // read by the frame hook, which outlives the board
   std::size_t hapticsSeen_ = 0;
   int coinsSeen_ = -1;
   int cutsSeen_ = 0;
   std::size_t started_ = 0;
   std::array<std::size_t, kSoundEffectCount> startedOf_{};
+  PhaseHook listenHook_;  // last: removed before anything it reads
 };

@@ -52,7 +52,7 @@ TEST_F(WindowRunnerTest, LifecycleEventsReachTheServicesAndSdlQuitEndsTheRun) {
   World& world = app.GetWorld();
   std::vector<bool> pauses;
   world.GetServices().OnApplicationPause.Subscribe([&](bool p) { pauses.push_back(p); });
-  world.AddPhaseHook(FramePhase::CameraRig, [&] {
+  const PhaseHook hook = world.AddPhaseHook(FramePhase::CameraRig, [&] {
     switch (world.GetTime().FrameCount()) {
       case 2:
         Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED);
@@ -85,7 +85,7 @@ TEST_F(WindowRunnerTest, MouseIsTheFingerInScreenPixelsFromTheBottomLeft) {
     Vec2 position;
   };
   std::vector<Seen> seen;
-  world.AddPhaseHook(FramePhase::CameraRig, [&] {
+  const PhaseHook hook = world.AddPhaseHook(FramePhase::CameraRig, [&] {
     const Input& in = world.GetInput();
     seen.push_back({in.PointerDown(), in.PointerHeld(), in.PointerUp(), in.PointerPosition()});
     SDL_Event e{};
