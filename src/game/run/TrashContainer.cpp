@@ -45,6 +45,7 @@ void TrashContainer::OnCollisionEnter(Collision& collision) {
   RoutineTemplate::WaitAndDoRoutine(*this, delayToDestroy, [this] { ContainerDestruction(); });
   GetWorld().Destroy(Node(), destroyTime);
   GetWorld().GetServices().GetHaptics().Play(HapticType::Medium);
+  GetWorld().GetServices().OnSoundCue.Invoke("bin");
 }
 
 Routine TrashContainer::DropItemsRoutine(std::vector<Ref<SceneNode>>& list) {
