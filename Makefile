@@ -1,12 +1,17 @@
-# The two commands of the README: `make play` and `make test`.
+# The two commands of the README, `./play` and `./test`, install make where it is missing and
+# run `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: help play test test-clang deps deps-web web test-web build-release build-program build-debug build-asan bench fuzz clean
+.PHONY: help play test test-clang deps deps-play deps-web web test-web build-release build-program build-debug build-asan bench fuzz clean
 
 # A bare `make` says what there is to run.
 help:
-	@echo "make play    builds the game (release) and starts it; options: make play ARGS=--help"
-	@echo "make test    builds and runs every test, normally and under ASan+UBSan"
+	@echo "./play       builds the game (release) and starts it; options: ./play --help (or make play ARGS=--help)"
+	@echo "./test       builds and runs every test, normally and under ASan+UBSan (or make test)"
+
+# Only what playing needs: no test toolchain.
+deps-play:
+	@bash tools/install-deps --play
 
 deps:
 	@bash tools/install-deps
@@ -37,18 +42,15 @@ build-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 
-# Only the program: tests and benchmarks are not needed to play.
-build-program: deps
-	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS) --target rollrun
+# Only the program, configured without tests and benchmarks (build/play).
+build-program: deps-play
+	cmake --preset play >/dev/null
+	cmake --build --preset play -j $(JOBS) --target rollrun
 
-# Opens the game's window. Where no display can be opened, the game plays itself headless so
-# that the command still shows it working.
+# Opens the game's window. Where no display can be opened, the game plays itself headless
+# (with ARGS added) so that the command still shows it working.
 play: build-program
-	@reason=$$(./build/release/rollrun --check-display); \
-	if [ -z "$$reason" ]; then ./build/release/rollrun $(ARGS); \
-	else echo "make play: no display ($$reason); running --headless --autoplay --levels 3 --report instead"; \
-	  ./build/release/rollrun --headless --autoplay --levels 3 --report; fi
+	@bash tools/run-game ./build/play/rollrun $(ARGS)
 
 # The debug build and its tests with clang, beside GCC's: each compiler catches what the other misses.
 test-clang: deps

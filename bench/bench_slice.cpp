@@ -1,20 +1,24 @@
-// Cutting the roller's body: the worker's cut of the mesh (about 2,000 triangles) and the
-// main thread's share of a cut in a running world (request, then delivery: copy of the node,
-// new meshes, finish hook), next to a frame without a cut.
+// Cutting the roller's body: the worker's cut of the mesh (about 2,000 triangles) and its
+// parts' hull points, the main thread's share of a cut in a running world (request, delivery,
+// the physics step after it), next to a frame without a cut; and an audit of 100,000 random
+// cuts of the test meshes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "core/Scene.h"
 #include "core/SceneNode.h"
 #include "core/World.h"
+#include "core/physics/ConvexHullPoints.h"
 #include "core/physics/MeshCollider.h"
 #include "core/render/MeshFactory.h"
 #include "core/render/Renderer.h"
 #include "core/slicing/MeshSlicer.h"
 #include "core/slicing/SliceableBase.h"
+#include "core/slicing/CutAudit.h"
 
 namespace {
 constexpr float kRadius = 0.5f, kWidth = 2.5f;
@@ -31,6 +35,17 @@ void BM_WorkerCutRollerBody(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkerCutRollerBody)->Unit(benchmark::kMicrosecond);
 
+/// The rest of the worker's share for a body with a convex mesh collider: both parts' hull
+/// points, which the physics step once made on the main thread.
+void BM_WorkerHullsOfTheParts(benchmark::State& state) {
+  const MeshCutResult r = MeshSlicer::Cut(mesh_factory::Roller(kRadius, kWidth), Plane::FromPointNormal({0.31f, 0, 0}, {1, 0, 0}));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ConvexHullPoints(r.negative.positions));
+    benchmark::DoNotOptimize(ConvexHullPoints(r.positive.positions));
+  }
+}
+BENCHMARK(BM_WorkerHullsOfTheParts)->Unit(benchmark::kMicrosecond);
+
 class Body : public SliceableBase {};
 
 /// A roller body in a world: renderer and convex mesh collider on one node.
@@ -42,9 +57,15 @@ SceneNode& MakeBody(World& world) {
   return node;
 }
 
-/// Main-thread time of one cut: the `Slice` call and the frame that delivers it, with the
-/// worker already done (its time is measured above). Compare with the plain frame below.
-void BM_MainThreadCutInAFrame(benchmark::State& state) {
+/// Main-thread time of one cut with the worker already done (its time is measured above):
+/// the `Slice` call, the frame that delivers it (copy of the node, new meshes, finish hook)
+/// and, with `frames` 2, the next one too, whose physics step rebuilds both parts' colliders:
+/// every frame the cut touches. With `hull_on_main` 1 the parts' colliders are handed their
+/// meshes without the hull points the worker made, so that step makes them as it once did.
+/// Subtract `frames` times `BM_FrameWithoutACut` for the cut's own share.
+void BM_MainThreadCut(benchmark::State& state) {
+  const int frames = static_cast<int>(state.range(0));
+  const bool hullOnMain = state.range(1) != 0;
   World world;
   for (auto _ : state) {
     state.PauseTiming();
@@ -57,13 +78,23 @@ void BM_MainThreadCutInAFrame(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker finishes
     state.ResumeTiming();
     world.Step(1.0f / 60.0f);
+    if (frames > 1) {
+      if (hullOnMain) {
+        state.PauseTiming();
+        std::vector<MeshCollider*> colliders;
+        for (auto& root : world.ActiveScene().Roots()) root->GetComponentsInChildren<MeshCollider>(colliders);
+        for (MeshCollider* c : colliders) c->SetMesh(c->SharedMesh());
+        state.ResumeTiming();
+      }
+      world.Step(1.0f / 60.0f);
+    }
     state.PauseTiming();
     for (auto& root : world.ActiveScene().Roots()) world.Destroy(*root);
     world.Step(1.0f / 60.0f);
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_MainThreadCutInAFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainThreadCut)->ArgNames({"frames", "hull_on_main"})->Args({1, 0})->Args({2, 0})->Args({2, 1})->Unit(benchmark::kMicrosecond);
 
 /// The request alone: `PrepareData`, the copy of the meshes for the worker, the hand-over.
 void BM_MainThreadSliceCall(benchmark::State& state) {
@@ -83,6 +114,29 @@ void BM_MainThreadSliceCall(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MainThreadSliceCall)->Unit(benchmark::kMicrosecond);
+
+/// 100,000 random cuts over the table of test meshes (rollers, boxes, spheres, a capsule, a
+/// cylinder, tori, a tube, a cup, prisms): the counters are the cuts refused, the parts not
+/// closed on exact positions, the cap triangles facing into their part, and the worst relative
+/// volume error of the two parts against the whole.
+void BM_RandomCutsAudit(benchmark::State& state) {
+  const std::vector<cut_audit::NamedMesh> meshes = cut_audit::Meshes();
+  const long perMesh = 100000 / static_cast<long>(meshes.size()) + 1;
+  cut_audit::Tally all;
+  for (auto _ : state) {
+    all = {};
+    for (std::size_t i = 0; i < meshes.size(); ++i) all.Merge(cut_audit::RandomCuts(meshes[i], perMesh, static_cast<std::uint32_t>(i + 1)));
+  }
+  state.counters["planes"] = static_cast<double>(all.planes);
+  state.counters["sliced"] = static_cast<double>(all.sliced);
+  state.counters["refused"] = static_cast<double>(all.refused);
+  state.counters["open_parts"] = static_cast<double>(all.openParts);
+  state.counters["inverted_triangles"] = static_cast<double>(all.invertedTriangles);
+  state.counters["degenerate_inverted"] = static_cast<double>(all.degenerateInverted);
+  state.counters["worst_volume_error"] = all.worstVolumeError;
+  if (!all.firstFault.empty()) state.SetLabel(all.firstFault);
+}
+BENCHMARK(BM_RandomCutsAudit)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FrameWithoutACut(benchmark::State& state) {
   World world;

@@ -1,6 +1,6 @@
 // The slicer next to CGAL's plane clip on the same meshes and planes: time to make both
 // closed parts, and the parts' volumes. CGAL is the reference here only; the game never uses
-// it. Exits non-zero when a volume differs from CGAL's by more than 1e-4 relative.
+// it. Exits non-zero when a volume differs from CGAL's by more than 1e-6 relative.
 #include <benchmark/benchmark.h>
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -18,6 +18,7 @@
 
 #include "core/render/MeshFactory.h"
 #include "core/slicing/MeshSlicer.h"
+#include "core/slicing/CutAudit.h"
 #include "core/slicing/MeshTopology.h"
 
 namespace {
@@ -91,7 +92,41 @@ bool Compare() {
     const double tCgal = MedianMicros([&] { benchmark::DoNotOptimize(CgalParts(whole, c.plane)); }, 20);
     std::printf("%-26s %6zu %10.1f %10.1f %7.1fx %14.2e %14.2e\n", c.name.c_str(), c.mesh.TriangleCount(), tOurs, tCgal,
                 tCgal / tOurs, dn, dp);
-    if (!ours.Sliced() || !(dn <= 1e-4) || !(dp <= 1e-4)) ok = false;
+    if (!ours.Sliced() || !(dn <= 1e-6) || !(dp <= 1e-6)) ok = false;
+  }
+  return ok;
+}
+
+/// Random cuts of the test meshes (`cut_audit`) next to CGAL's: the largest difference of a
+/// part's volume from CGAL's, relative to the whole; false above 1e-6 or for a refused cut.
+bool CompareRandom(int perMesh) {
+  bool ok = true;
+  std::printf("\nrandom cuts against CGAL, %d per mesh\n%-22s %6s %6s %22s\n", perMesh, "mesh", "sliced", "missed",
+              "worst |ours-CGAL|/whole");
+  for (const cut_audit::NamedMesh& m : cut_audit::Meshes()) {
+    const SurfaceMesh whole = ToSurface(m.mesh);
+    const double volume = MeshTopology::Volume(m.mesh);
+    cut_audit::RandomPlanes planes(m.mesh, 5);
+    int sliced = 0, missed = 0;
+    double worst = 0.0;
+    for (int i = 0; i < perMesh; ++i) {
+      const Plane plane = planes.Next();
+      const MeshCutResult ours = MeshSlicer::Cut(m.mesh, plane);
+      if (ours.status == CutStatus::Missed) {
+        ++missed;
+        continue;
+      }
+      if (!ours.Sliced()) {
+        ok = false;
+        continue;
+      }
+      ++sliced;
+      const auto [cn, cp] = CgalParts(whole, plane);
+      worst = std::max({worst, std::fabs(MeshTopology::Volume(ours.negative) - PMP::volume(cn)) / volume,
+                        std::fabs(MeshTopology::Volume(ours.positive) - PMP::volume(cp)) / volume});
+    }
+    std::printf("%-22s %6d %6d %22.2e\n", m.name.c_str(), sliced, missed, worst);
+    if (!(worst <= 1e-6)) ok = false;
   }
   return ok;
 }
@@ -106,7 +141,7 @@ void BM_Cgal(benchmark::State& state, Case c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool ok = Compare();
+  const bool ok = Compare() & CompareRandom(40);
   for (const Case& c : Cases()) {
     benchmark::RegisterBenchmark(("Ours/" + c.name).c_str(), BM_Ours, c)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("Cgal/" + c.name).c_str(), BM_Cgal, c)->Unit(benchmark::kMicrosecond);
@@ -114,6 +149,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (!ok) std::fprintf(stderr, "bench_slice_cgal: a part's volume differs from CGAL's by more than 1e-4\n");
+  if (!ok) std::fprintf(stderr, "bench_slice_cgal: a part's volume differs from CGAL's by more than 1e-6\n");
   return ok ? 0 : 1;
 }

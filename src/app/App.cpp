@@ -43,12 +43,13 @@ int App::Start() {
   auto prefs = std::make_unique<PrefStore>(prefsPath);
   if (!prefs->Ok()) {
     // Playing on in memory would silently drop the player's progress at the next save.
-    err_ << prefs->Error() << '\n';
+    err_ << "rollrun: " << prefs->Error() << '\n';
     return 1;
   }
   services.SetPrefs(std::move(prefs));
 
   RegisterGameTypes(world_->Types());
+  world_->SetTesterTools(options_.qa);
   if (options_.extraTypes) options_.extraTypes(world_->Types());
 
   // A broken data file is reported once, as the run's one error line, not echoed again by
@@ -88,18 +89,23 @@ int App::Start() {
 int App::LoadMainScene(const std::string& dataDir) {
   SceneManager& scenes = world_->Scenes();
   if (std::string error = scenes.LoadPackagedList(dataDir); !error.empty()) {
-    err_ << error << '\n';
+    err_ << "rollrun: " << error;
+    // Without --data the folder was looked for; say where, and how to name it.
+    if (options_.dataDir.empty())
+      err_ << " (no data folder found in the current folder or next to the program: run from the "
+              "repository or give --data DIR)";
+    err_ << '\n';
     return 1;
   }
   LoadResult<Scene> main = scenes.LoadSceneNow(0);
   if (!main) {
-    err_ << main.error << '\n';
+    err_ << "rollrun: " << main.error << '\n';
     return 1;
   }
   // The game's controllers read and write progress through the save system from their first
   // frames on; without one the run could only crash or lose progress.
   if (GameC::Instance && !SaveLoadSystem::Instance) {
-    err_ << DataPath::Join(dataDir, scenes.PackagedPath(0))
+    err_ << "rollrun: " << DataPath::Join(dataDir, scenes.PackagedPath(0))
          << ": the main scene has a GameC but no SaveLoadSystem to keep progress\n";
     return 1;
   }
@@ -122,7 +128,7 @@ int App::Shutdown() {
   prefs.Flush();
   if (prefs.FailedWrites() > 0) {
     // The game saw its writes succeed; the exit code must not.
-    err_ << prefs.LastWriteError() << '\n';
+    err_ << "rollrun: " << prefs.LastWriteError() << '\n';
     return 1;
   }
   return 0;

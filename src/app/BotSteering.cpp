@@ -62,7 +62,7 @@ float BotSteering::ChooseLane(const SceneNode& playerNode, float bound) const {
   };
   gather(0, 3.0f);    // items
   gather(1, 5.0f);    // pickups
-  gather(2, 1.0f);    // coins
+  gather(2, 3.0f);    // coins
   gather(3, -100.0f); // blades
 
   float best = player.x;

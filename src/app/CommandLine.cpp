@@ -22,7 +22,7 @@ struct RawText {
   bool Given() const { return option != nullptr && option->count() > 0; }
 };
 struct RawValues {
-  RawText frames, prefs, data, seed, levels, screenshot, at, font, record, replay, benchFrames, shopPicks;
+  RawText frames, prefs, data, seed, levels, screenshot, at, font, record, replay, benchFrames, shopPicks, size;
 };
 
 void AddOptions(CLI::App& app, Options& o, RawValues& raw) {
@@ -36,7 +36,8 @@ void AddOptions(CLI::App& app, Options& o, RawValues& raw) {
                  "--headless and --autoplay runs without --prefs keep preferences in memory and never "
                  "touch the player's progress)")
       ->type_name("PATH");
-  raw.data.option = app.add_option("--data", raw.data.text, "Data directory holding scenes.json (default: the installed data)")
+  raw.data.option = app.add_option("--data", raw.data.text, "Data folder holding scenes.json (default: ./data if it holds one, else the first data/ "
+                                     "next to the program or up to three folders above it, as in the repository's build/)")
       ->type_name("DIR");
   raw.seed.option = app.add_option("--seed", raw.seed.text, "Seed of the random numbers")->type_name("N");
   raw.levels.option = app.add_option("--levels", raw.levels.text, "Quit after N level ends")->type_name("N");
@@ -64,10 +65,20 @@ void AddOptions(CLI::App& app, Options& o, RawValues& raw) {
   app.add_flag("--haptics-log", o.hapticsLog, "Print every haptic request on stderr")->disable_flag_override();
   app.add_flag("--check-display", o.checkDisplay, "Exit 0 if a window can be opened, else print why and exit 3")
       ->disable_flag_override();
+  raw.size.option = app.add_option("--size", raw.size.text,
+                 "Screen size in pixels, for example 1080x1920: the window's, or the screen a --headless run "
+                 "lays out for (default: a 450x800 window; headless 720x1280)")
+      ->type_name("WxH");
+  app.add_flag("--qa", o.qa, "Show the QA console's button (a level jump for testers)")->disable_flag_override();
   app.footer(
-      "Without --headless the game opens a portrait window; the mouse acts as the finger.\n"
-      "Exit codes: 0 success, 1 broken data, preference or replay file (or a level that cannot be\n"
-      "loaded), 2 wrong command line, 3 no display to open a window on.");
+      "Controls (without --headless the game opens a portrait window):\n"
+      "  mouse or touch   the finger: tap to start, drag sideways to steer, press the buttons\n"
+      "  arrow keys       tilt the camera, as turning a phone would\n"
+      "  Escape or Q      quit; progress is saved (so is closing the window)\n"
+      "Files and folders named by options are checked before the run starts.\n"
+      "Exit codes: 0 success, 1 a file or folder that cannot be used, or broken data, preference or\n"
+      "replay file (or a level that cannot be loaded), 2 wrong command line, 3 no display to open a\n"
+      "window on.");
 }
 
 std::string Error(std::string_view option, std::string_view message) {
@@ -102,6 +113,21 @@ std::optional<double> ParseSeconds(const std::string& text) {
   if (errno == ERANGE || end != text.c_str() + text.size()) return std::nullopt;
   if (!std::isfinite(value) || value < 0) return std::nullopt;
   return value;
+}
+
+// "WxH" with both sides within what a window and the offscreen renderer can hold.
+std::optional<std::string> ParseSize(const std::string& text, Options::ScreenSize& into) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return "'" + text + "' is not WIDTHxHEIGHT in pixels (for example 720x1280)";
+  const auto w = ParseUnsigned(text.substr(0, x));
+  const auto h = ParseUnsigned(text.substr(x + 1));
+  if (!w || !h) return "'" + text + "' is not WIDTHxHEIGHT in pixels (for example 720x1280)";
+  constexpr std::uint64_t kMinWidth = 180, kMinHeight = 320, kMax = 4096;
+  if (*w < kMinWidth || *h < kMinHeight) return "'" + text + "' is smaller than the smallest screen, 180x320";
+  if (*w > kMax || *h > kMax) return "'" + text + "' is larger than 4096 pixels on a side";
+  into.width = static_cast<int>(*w);
+  into.height = static_cast<int>(*h);
+  return std::nullopt;
 }
 
 // CLI11 messages are normally one line; make sure of it.
@@ -188,6 +214,11 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
   if (auto e = pathValue("--record", raw.record, o.recordFile)) return fail(*e);
   if (auto e = pathValue("--replay", raw.replay, o.replayFile)) return fail(*e);
   if (auto e = unsignedValue("--bench-frames", raw.benchFrames, o.benchFrames, true)) return fail(*e);
+  if (raw.size.Given()) {
+    Options::ScreenSize size;
+    if (auto e = ParseSize(raw.size.text, size)) return fail(Error("--size", *e));
+    o.size = size;
+  }
   if (!o.recordFile.empty() && o.recordFile == o.replayFile)
     return fail(Error("--record", "cannot record into the file being replayed"));
   if (raw.shopPicks.Given()) {

@@ -17,7 +17,7 @@ struct CommandLineResult {
 
 /// Parses `rollrun [--headless] [--frames N] [--prefs PATH] [--data DIR] [--seed N] [--levels N]
 /// [--report] [--autoplay] [--screenshot FILE --at SECONDS] [--font PATH] [--record FILE]
-/// [--replay FILE] [--bench-frames N] [--haptics-log] [--check-display] [--help]`. Never throws and never
+/// [--replay FILE] [--bench-frames N] [--haptics-log] [--check-display] [--size WxH] [--qa] [--help]`. Never throws and never
 /// prints; a wrong flag or value gives Kind::Error with one line like
 /// "rollrun: --frames: 'abc' is not a non-negative integer".
 CommandLineResult ParseCommandLine(int argc, const char* const* argv);

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "app/App.h"
+#include "app/ScreenSync.h"
 #include "core/World.h"
 
 namespace {
@@ -43,7 +44,11 @@ std::uint64_t HeadlessRunner::Run(App& app, std::optional<std::uint64_t> frames,
   Interrupts guard;
   World& world = app.GetWorld();
   std::uint64_t done = 0;
+  // Without --size the world keeps the design resolution it was made with.
+  const auto& size = app.GetOptions().size;
+  ScreenSync screen;
   while (!app.QuitRequested() && (!frames || done < *frames)) {
+    if (size) screen.Apply(world, size->width, size->height);
     world.Step(frameSeconds ? frameSeconds(world.GetTime().FrameCount() + 1) : kFrameSeconds);
     ++done;
     if (interrupted) app.RequestQuit();

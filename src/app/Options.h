@@ -51,4 +51,14 @@ struct Options {
   /// Only check whether a window can be opened: exit 0 if so, else print why on stdout and
   /// exit 3. For scripts (make play) that fall back to a headless run.
   bool checkDisplay = false;
+  /// Screen of the run in pixels (--size WxH): the window's size, or the screen a headless run
+  /// lays out its cameras and overlay for and reads the pointer in. Unset: a 450 × 800 window,
+  /// and headless runs keep the 720 × 1280 design resolution.
+  struct ScreenSize {
+    int width = 0;
+    int height = 0;
+  };
+  std::optional<ScreenSize> size;
+  /// Shows the QA console's button (for testers; players never see it).
+  bool qa = false;
 };

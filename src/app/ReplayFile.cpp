@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cstdlib>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 #include <ostream>
 #include <sstream>
 
@@ -45,6 +47,11 @@ std::string Exact(float v) { return fmt::format("{}", v); }
 }  // namespace
 
 std::optional<ReplayFile> ReplayFile::Read(const std::string& path, std::string& error) {
+  // A folder opens as a stream and then throws on the first read.
+  if (std::error_code ec; std::filesystem::is_directory(path, ec)) {
+    error = path + ": is a folder, not a replay file";
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot read the replay file";

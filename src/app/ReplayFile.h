@@ -20,9 +20,13 @@
 ///
 /// Frames count from 1 (the world's frame count during the frame); reports of one frame keep
 /// their order. Positions are canvas pixels of the 720 × 1280 design (origin bottom-left, y up).
-/// A replay reproduces its run exactly only in a screen of the size it was recorded in (headless
-/// runs use 720 × 1280): the swerve follows the finger's movement in screen pixels and the
-/// overlay's buttons are laid out for the screen's shape.
+/// The replay scales them to its own screen (--size), and the swerve reads the finger's motion
+/// as a share of the screen's width, so a replay played on a screen of the recorded shape
+/// reproduces its run at another size too: exactly whenever each recorded position, scaled and
+/// divided back, comes out as it was recorded (always at 720 × 1280, at sizes a power of two
+/// apart, and for a finger recorded at 720 × 1280 in whole pixels); otherwise a position can
+/// differ in its last bit, which the physics may turn into a slightly different run. A screen
+/// of another shape lays out the overlay's buttons elsewhere.
 struct ReplayFile {
   static constexpr const char* kMagic = "rollrun-replay";
   static constexpr int kVersion = 1;

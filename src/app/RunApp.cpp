@@ -13,6 +13,7 @@
 #include "app/InputRecorder.h"
 #include "app/InputReplay.h"
 #include "app/LevelReport.h"
+#include "app/OptionPaths.h"
 #include "app/WindowRunner.h"
 #include "core/World.h"
 
@@ -34,13 +35,19 @@ int RunApp(const Options& given, std::ostream& out, std::ostream& err) {
     return WindowRunner::kNoDisplay;
   }
 
+  // A path that cannot work stops the run before its start-up, not minutes into it.
+  if (std::string problem = OptionPaths::Check(given); !problem.empty()) {
+    err << problem << '\n';
+    return 1;
+  }
+
   Options options = given;
   std::optional<ReplayFile> replayFile;
   if (!options.replayFile.empty()) {
     std::string error;
     replayFile = ReplayFile::Read(options.replayFile, error);
     if (!replayFile) {
-      err << error << '\n';
+      err << "rollrun: " << error << '\n';
       return 1;
     }
     // The recorded run's random numbers, or the replay cannot follow it.

@@ -39,4 +39,5 @@ void ScreenSync::Apply(World& world, int pixelWidth, int pixelHeight) {
     for (const auto& child : node->Children()) stack.push_back(child.get());
   }
   world.SetScreenScale(scale);
+  world.SetScreenSize(screen);
 }

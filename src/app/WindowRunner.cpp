@@ -16,6 +16,7 @@
 #include "app/App.h"
 #include "app/DataLocation.h"
 #include "app/KeepGlDriverLoaded.h"
+#include "app/Letterbox.h"
 #include "app/ScreenSync.h"
 #include "app/SdlHaptics.h"
 #include "app/SdlSoundOutput.h"
@@ -101,7 +102,7 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   // 0, or the run's exit code after one line on `err`.
-  int Open(std::ostream& err) {
+  int Open(int width, int height, std::ostream& err) {
     if (std::string problem = ProblemBeforeProbing(); !problem.empty()) {
       err << "rollrun: no display to open a window on (" << problem << "; try --headless)\n";
       return WindowRunner::kNoDisplay;
@@ -132,8 +133,8 @@ class SdlWindow {
       SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, w.minor);
       SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
       SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-      window_ = SDL_CreateWindow("rollrun", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WindowRunner::kWidth,
-                                 WindowRunner::kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+      window_ = SDL_CreateWindow("rollrun", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                 height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
       if (window_ != nullptr) context_ = SDL_GL_CreateContext(window_);
       if (context_ != nullptr) break;
       error = SDL_GetError();
@@ -159,10 +160,10 @@ class SdlWindow {
 };
 
 // Turns the left mouse button (and touches, which SDL also reports as the mouse) into the
-// primary pointer: screen pixels of the drawable, origin bottom-left, y up.
+// primary pointer: pixels of the game's area of the drawable, origin bottom-left, y up.
 class PointerFeed {
  public:
-  explicit PointerFeed(SDL_Window* window) : window_(window) {}
+  PointerFeed(SDL_Window* window, const Letterbox::Area& area) : window_(window), area_(area) {}
 
   void Handle(Input& input, const SDL_Event& e) {
     switch (e.type) {
@@ -189,15 +190,20 @@ class PointerFeed {
     int w = 0, h = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window_, &w, &h);
     SDL_GL_GetDrawableSize(window_, &pw, &ph);
-    // High-density displays have more drawable pixels than window units.
-    const float sx = w > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1.0f;
-    const float sy = h > 0 ? static_cast<float>(ph) / static_cast<float>(h) : 1.0f;
-    return Vec2(static_cast<float>(x) * sx, static_cast<float>(ph) - static_cast<float>(y) * sy);
+    return Letterbox::ToArea(x, y, w, h, pw, ph, area_);
   }
 
   SDL_Window* window_;
+  const Letterbox::Area& area_;  // the run's, updated every frame
   bool held_ = false;
 };
+
+// Escape, or Q while no text field takes typing, quits as closing the window does.
+bool IsQuitKey(World& world, const SDL_Event& e) {
+  if (e.type != SDL_KEYDOWN || e.key.repeat != 0) return false;
+  if (e.key.keysym.sym == SDLK_ESCAPE) return true;
+  return e.key.keysym.sym == SDLK_q && world.GetUI().FocusedInput() == nullptr;
+}
 
 // Applies one SDL event to the app. Lifecycle events of phones and the desktop window's
 // minimise/restore both map to OnApplicationPause (the save system flushes on it).
@@ -238,8 +244,9 @@ void HandleEvent(App& app, const SDL_Event& e) {
 // What the world's render phase draws into and whether a screenshot is due.
 struct RenderTarget {
   GlRenderer* renderer = nullptr;
-  int width = 0;
+  int width = 0;  // the drawable's pixels
   int height = 0;
+  Letterbox::Area area;  // where the game is drawn in them
   std::string screenshotFile;
   double screenshotAt = 0;
   bool screenshotDone = false;
@@ -248,7 +255,10 @@ struct RenderTarget {
 
 void RenderPhase(App& app, RenderTarget& target) {
   World& world = app.GetWorld();
-  target.renderer->Draw(world, target.width, target.height);
+  const Letterbox::Area& a = target.area;
+  const float* bars = WindowRunner::kBars;
+  target.renderer->DrawIn(world, a.x, a.y, a.width, a.height, target.width, target.height,
+                          Color(bars[0], bars[1], bars[2], 1.0f));
   if (target.screenshotFile.empty() || target.screenshotDone ||
       world.GetTime().TimeSinceStart() + 1e-9 < target.screenshotAt)
     return;
@@ -290,7 +300,12 @@ int WindowRunner::Run(App& app, std::optional<std::uint64_t> frames, std::ostrea
 int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
   const Options& options = app.GetOptions();
   SdlWindow window;
-  if (int code = window.Open(err); code != 0) return code;
+  // A test's own window size first, then --size, then the design's portrait window.
+  const auto size = options.size.value_or(Options::ScreenSize{kWidth, kHeight});
+  if (int code = window.Open(run.width > 0 ? run.width : size.width,
+                             run.height > 0 ? run.height : size.height, err);
+      code != 0)
+    return code;
   World& world = app.GetWorld();
 
   GlRenderer renderer;
@@ -327,7 +342,7 @@ int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   auto seconds = [&](Uint64 from, Uint64 to) { return static_cast<double>(to - from) / ticksPerSecond; };
   Input& input = world.GetInput();
-  PointerFeed pointer(window.Get());
+  PointerFeed pointer(window.Get(), target.area);
   ScreenSync screen;
   std::vector<double> frameTimes;
   std::vector<double> triangles, drawCalls;
@@ -339,6 +354,7 @@ int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       HandleEvent(app, e);
+      if (IsQuitKey(world, e)) app.RequestQuit();
       if (!run.pointerFromMouse) continue;
       pointer.Handle(input, e);
       // Typing goes to the focused text field (the QA console's level number).
@@ -354,7 +370,8 @@ int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
     }
 
     window.DrawableSize(target.width, target.height);
-    screen.Apply(world, target.width, target.height);
+    target.area = Letterbox::Fit(target.width, target.height);
+    screen.Apply(world, target.area.width, target.area.height);
     // A desktop has no gyroscope: the arrow keys turn the "phone" at 1 rad/s instead.
     if (run.pointerFromMouse) {
       const Uint8* keys = SDL_GetKeyboardState(nullptr);

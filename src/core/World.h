@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Math.h"
 #include "core/PhaseHook.h"
 #include "core/Random.h"
 #include "core/Ref.h"
@@ -74,6 +75,14 @@ class World {
   /// Screen pixels per canvas pixel (set by the app from the window size; 1 headless).
   void SetScreenScale(float screenPixelsPerCanvasPixel) { screenScale_ = screenPixelsPerCanvasPixel; }
   float ScreenScale() const { return screenScale_; }
+  /// Size of the screen the world is shown on, in pixels (set by the app from the window or
+  /// --size; the 720 × 1280 design resolution until then). Pointer positions are in these pixels.
+  void SetScreenSize(Vec2 pixels) { screenSize_ = pixels; }
+  Vec2 ScreenSize() const { return screenSize_; }
+  /// Whether this run is a tester's (--qa): debug tools such as a level jump may show. Off by
+  /// default, so a player never sees them. Set before the scenes that hold them are loaded.
+  void SetTesterTools(bool on) { testerTools_ = on; }
+  bool TesterTools() const { return testerTools_; }
   /// Animators and clip players, advanced in the animation and IK phases.
   AnimationSystem& Animation() { return *animation_; }
   /// Worker threads of the mesh-slicing service (made on first use; joined with the world).
@@ -218,6 +227,8 @@ class World {
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<SliceWorkerPool> slicePool_;
   float screenScale_ = 1.0f;
+  Vec2 screenSize_{720.0f, 1280.0f};
+  bool testerTools_ = false;
   std::vector<std::unique_ptr<Scene>> scenes_list_;
   Scene* persistentScene_ = nullptr;
   Scene* activeScene_ = nullptr;

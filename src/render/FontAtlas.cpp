@@ -2,8 +2,10 @@
 
 #include <stb_truetype.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 namespace {
 
@@ -46,6 +48,11 @@ std::vector<std::uint32_t> FontAtlas::Decode(std::string_view s) {
 }
 
 bool FontAtlas::Load(const std::string& path, std::string& error) {
+  // A folder opens as a stream and then throws on the first read.
+  if (std::error_code ec; std::filesystem::is_directory(path, ec)) {
+    error = path + ": is a folder, not a font file";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot read the UI font (install fonts-dejavu-core or pass --font PATH)";

@@ -33,6 +33,25 @@ void GlRenderer::Draw(World& world, int width, int height) {
   if (ui_) ui_->Draw(world, width, height);
 }
 
+void GlRenderer::DrawIn(World& world, int x, int y, int width, int height, int framebufferWidth,
+                        int framebufferHeight, Color bars) {
+  if (x == 0 && y == 0 && width == framebufferWidth && height == framebufferHeight) {
+    Draw(world, width, height);
+    return;
+  }
+  glViewport(0, 0, framebufferWidth, framebufferHeight);
+  glClearColor(bars.r, bars.g, bars.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The painters clear what they draw into; the scissor keeps that to the game's area.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, width, height);
+  glViewport(x, y, width, height);
+  if (scene_) scene_->Draw(world, width, height);
+  if (ui_) ui_->Draw(world, width, height);
+  glDisable(GL_SCISSOR_TEST);
+}
+
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) {
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Math.h"
 #include "render/DrawFigures.h"
 
 class ScenePainter;
@@ -34,6 +35,12 @@ class GlRenderer {
 
   /// Draws one frame of `world` into the current framebuffer of `width` × `height` pixels.
   void Draw(World& world, int width, int height);
+
+  /// Draws one frame of `world` into the `width` × `height` pixels at `x`, `y` (from the
+  /// bottom-left) of the current framebuffer of `framebufferWidth` × `framebufferHeight`
+  /// pixels, and fills the rest of it with `bars` (a portrait game in a wider window).
+  void DrawIn(World& world, int x, int y, int width, int height, int framebufferWidth, int framebufferHeight,
+              Color bars);
 
   /// The current framebuffer's pixels, RGBA8, rows bottom to top.
   static std::vector<std::uint8_t> ReadPixels(int width, int height);

@@ -11,6 +11,10 @@
 #include "app/HeadlessRunner.h"
 #include "app/RunApp.h"
 #include "core/Scene.h"
+#include "core/SceneNode.h"
+#include "core/input/Input.h"
+#include "core/ui/ImageView.h"
+#include "game/flow/LevelController.h"
 #include "core/World.h"
 #include "core/scene/SceneManager.h"
 #include "core/services/Services.h"
@@ -149,4 +153,57 @@ TEST_F(AppTest, BrokenDataFailsTheStartWithOneLineNamingTheFile) {
     EXPECT_EQ(Lines(err.str()), 1) << c.what << ": " << err.str();
     EXPECT_NE(err.str().find(c.fileInError), std::string::npos) << c.what << ": " << err.str();
   }
+}
+
+TEST_F(AppTest, TheQAConsoleButtonIsOnlyInATestersGameAndATapOnItOpensThePanel) {
+  for (bool qa : {false, true}) {
+    SCOPED_TRACE(qa ? "--qa" : "a player's game");
+    Options o = options_;
+    o.dataDir = ROLLRUN_DATA_DIR;
+    o.prefsPath = (dir_ / (qa ? "qa.db" : "player.db")).string();
+    o.qa = qa;
+    App app(o, err_);
+    ASSERT_EQ(app.Start(), 0) << err_.str();
+    World& world = app.GetWorld();
+    HeadlessRunner::Run(app, 30);
+    SceneNode* console = world.ActiveScene().FindRoot("Canvas")->Find("QA");
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->Find("ShowButton")->ActiveInHierarchy(), qa);
+    // Where the button sits (bottom-right corner, clear of the shop), as a finger would tap.
+    world.GetInput().SetPointer(true, {660, 44});
+    HeadlessRunner::Run(app, 1);
+    world.GetInput().SetPointer(false, {660, 44});
+    HeadlessRunner::Run(app, 1);
+    EXPECT_EQ(console->Find("Panel")->ActiveSelf(), qa);
+    app.Shutdown();
+  }
+}
+
+TEST_F(AppTest, TheHudProgressBarFillsFromTheStartToTheBonusZone) {
+  Options o = options_;
+  o.dataDir = ROLLRUN_DATA_DIR;
+  App app(o, err_);
+  ASSERT_EQ(app.Start(), 0) << err_.str();
+  World& world = app.GetWorld();
+  HeadlessRunner::Run(app, 30);
+  const ImageView& fill =
+      *world.ActiveScene().FindRoot("Canvas")->Find("HUD/Progress/Fill")->GetComponent<ImageView>();
+  EXPECT_EQ(fill.FillAmount(), 0.0f) << "before the run";
+  world.GetInput().SetPointer(true, {360, 640});
+  HeadlessRunner::Run(app, 1);
+  world.GetInput().SetPointer(false, {360, 640});
+  float last = 0;
+  bool rose = true;
+  for (int frame = 0; frame < 60 * 60 && !LevelController::Instance->InsideBonusZone(); ++frame) {
+    HeadlessRunner::Run(app, 1);
+    rose = rose && fill.FillAmount() >= last;
+    last = fill.FillAmount();
+    if (frame == 60 * 5) {
+      EXPECT_GT(last, 0.05f) << "5 s into the run";
+    }
+  }
+  ASSERT_TRUE(LevelController::Instance->InsideBonusZone());
+  EXPECT_TRUE(rose) << "the bar never goes back";
+  EXPECT_NEAR(fill.FillAmount(), 1.0f, 0.02f) << "full where the zone begins";
+  app.Shutdown();
 }

@@ -17,7 +17,8 @@ CommandLineResult Parse(std::vector<std::string> args) {
 
 TEST(AppCommandLineTest, ReadsEveryOption) {
   auto r = Parse({"--headless", "--frames", "5", "--prefs", "/tmp/p.db", "--data=/d", "--seed", "42",
-                  "--levels", "3", "--report", "--autoplay", "--screenshot", "s.png", "--at", "1.5"});
+                  "--levels", "3", "--report", "--autoplay", "--screenshot", "s.png", "--at", "1.5",
+                  "--size", "1080x1920", "--qa"});
   ASSERT_EQ(r.kind, CommandLineResult::Kind::Run) << r.text;
   const Options& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -30,6 +31,10 @@ TEST(AppCommandLineTest, ReadsEveryOption) {
   EXPECT_TRUE(o.autoplay);
   EXPECT_EQ(o.screenshotFile, "s.png");
   EXPECT_EQ(o.screenshotAt, 1.5);
+  ASSERT_TRUE(o.size.has_value());
+  EXPECT_EQ(o.size->width, 1080);
+  EXPECT_EQ(o.size->height, 1920);
+  EXPECT_TRUE(o.qa);
 }
 
 TEST(AppCommandLineTest, DefaultsLeaveEverythingUnset) {
@@ -40,6 +45,8 @@ TEST(AppCommandLineTest, DefaultsLeaveEverythingUnset) {
   EXPECT_FALSE(r.options.seed.has_value());
   EXPECT_TRUE(r.options.prefsPath.empty());
   EXPECT_TRUE(r.options.dataDir.empty());
+  EXPECT_FALSE(r.options.size.has_value());
+  EXPECT_FALSE(r.options.qa) << "the QA console is for testers only";
   // Zero frames is a valid request: load, then quit at once.
   EXPECT_EQ(Parse({"--frames", "0"}).options.frames, 0u);
 }
@@ -50,8 +57,11 @@ TEST(AppCommandLineTest, HelpGivesUsageNamingEveryOption) {
     ASSERT_EQ(r.kind, CommandLineResult::Kind::Help);
     for (const char* name : {"--headless", "--frames", "--prefs", "--data", "--seed", "--levels", "--report",
                              "--autoplay", "--screenshot", "--at", "--font", "--record", "--replay",
-                             "--bench-frames", "--haptics-log", "--check-display"})
+                             "--bench-frames", "--haptics-log", "--check-display", "--size", "--qa"})
       EXPECT_NE(r.text.find(name), std::string::npos) << name;
+    // A new player learns the controls from --help.
+    for (const char* control : {"mouse or touch", "arrow keys", "Escape or Q"})
+      EXPECT_NE(r.text.find(control), std::string::npos) << control;
   }
 }
 
@@ -81,6 +91,12 @@ TEST(AppCommandLineTest, WrongCommandLinesGiveOneLineNamingTheProblem) {
       {{"--record", "r.txt", "--replay", "r.txt"}, "rollrun: --record: cannot record into the file being replayed", true},
       {{"--autoplay", "--replay", "r.txt"}, "rollrun: --replay: replays the recorded pointer", false},
       {{"--prefs", ""}, "rollrun: --prefs: the path is empty", true},
+      {{"--size", "big"}, "rollrun: --size: 'big' is not WIDTHxHEIGHT in pixels (for example 720x1280)", true},
+      {{"--size", "720x-1280"}, "rollrun: --size: '720x-1280' is not WIDTHxHEIGHT in pixels (for example 720x1280)", true},
+      {{"--size", "720*1280"}, "rollrun: --size: '720*1280' is not WIDTHxHEIGHT in pixels (for example 720x1280)", true},
+      {{"--size", "100x1280"}, "rollrun: --size: '100x1280' is smaller than the smallest screen, 180x320", true},
+      {{"--size", "720x99999999999999999999"}, "rollrun: --size: '720x99999999999999999999' is not WIDTHxHEIGHT", false},
+      {{"--size", "720x5000"}, "rollrun: --size: '720x5000' is larger than 4096 pixels on a side", true},
       {{"--bogus"}, "rollrun: unknown option '--bogus' (see --help)", true},
       {{"--headless", "extra"}, "rollrun: unexpected argument 'extra' (see --help)", true},
       {{"--frames"}, "--frames", false},

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ReplayFile.h"
 #include "app/RunApp.h"
 #include "e2e/CycleDataFixture.h"
 #include "e2e/ProcessRunner.h"
@@ -68,7 +69,7 @@ TEST_F(ReplayTest, AHandWrittenTapStartsTheLevelAndTheRunEndsWithTheFile) {
   std::ostringstream out, err;
   ASSERT_EQ(RunApp(o, out, err), 0) << err.str();
   const std::string line = out.str();
-  EXPECT_EQ(line.rfind("{\"level\":0,\"won\":true,\"coins\":3,\"bonus\":0,\"frames\":", 0), 0u) << line;
+  EXPECT_EQ(line.rfind("{\"level\":0,\"won\":true,\"coins\":3,\"bonus\":0,\"coins_placed\":0,\"zone\":0,\"frames\":", 0), 0u) << line;
   EXPECT_EQ(e2e::LineCount(line), 1) << "the run stops at the file's last frame: " << line;
 }
 
@@ -99,7 +100,7 @@ TEST_F(ReplayTest, ABrokenOrTruncatedReplayFileIsOneErrorLineNamingThePlace) {
     o.replayFile = file;
     std::ostringstream out, err;
     EXPECT_EQ(RunApp(o, out, err), 1) << c.text;
-    EXPECT_EQ(err.str(), file + c.expected + "\n") << c.text;
+    EXPECT_EQ(err.str(), "rollrun: " + file + c.expected + "\n") << c.text;
     EXPECT_EQ(out.str(), "");
     EXPECT_FALSE(fs::exists(o.prefsPath)) << "the run must not start";
   }
@@ -107,5 +108,36 @@ TEST_F(ReplayTest, ABrokenOrTruncatedReplayFileIsOneErrorLineNamingThePlace) {
   o.replayFile = (dir_ / "absent.replay").string();
   std::ostringstream out, err;
   EXPECT_EQ(RunApp(o, out, err), 1);
-  EXPECT_EQ(err.str(), o.replayFile + ": cannot read the replay file\n");
+  EXPECT_EQ(err.str(), "rollrun: --replay " + o.replayFile + ": no such file\n");
+  // A folder read directly (not through the command line's checks) is an error, not a throw.
+  std::string error;
+  EXPECT_FALSE(ReplayFile::Read(dir_.string(), error));
+  EXPECT_EQ(error, dir_.string() + ": is a folder, not a replay file");
+}
+
+TEST_F(ReplayTest, ABotRunOnAPackagedLevelReplaysToTheSameReportOnSmallerAndLargerScreens) {
+  // The bot steers by dragging; its drags, scaled with the screen, must swerve the same.
+  auto packaged = [&](std::uint64_t levels) {
+    Options o = MakeOptions(levels);
+    o.dataDir = ROLLRUN_DATA_DIR;
+    o.extraTypes = nullptr;
+    return o;
+  };
+  const std::string file = (dir_ / "bot.replay").string();
+  Options record = packaged(1);
+  record.autoplay = true;
+  record.recordFile = file;
+  std::ostringstream recordedOut, recordedErr;
+  ASSERT_EQ(RunApp(record, recordedOut, recordedErr), 0) << recordedErr.str();
+  ASSERT_EQ(e2e::LineCount(recordedOut.str()), 1) << recordedOut.str();
+
+  for (Options::ScreenSize size : {Options::ScreenSize{450, 800}, Options::ScreenSize{1080, 1920}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    Options replay = packaged(1);
+    replay.replayFile = file;
+    replay.size = size;
+    std::ostringstream replayedOut, replayedErr;
+    ASSERT_EQ(RunApp(replay, replayedOut, replayedErr), 0) << replayedErr.str();
+    EXPECT_EQ(replayedOut.str(), recordedOut.str());
+  }
 }

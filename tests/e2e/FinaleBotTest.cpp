@@ -122,6 +122,9 @@ TEST_F(FinaleBotTest, BotWinsTheLevelAndEveryCountMatchesWhatHappened) {
   EXPECT_EQ(level.BonusAmount(), lit);
   EXPECT_GT(lit, 10) << "at least two bands reached";
   EXPECT_EQ(line["bonus"], lit);
+  // What the level offered: every coin on its track (collected or not) and every segment.
+  EXPECT_EQ(line["coins_placed"], static_cast<int>(world.FindAllWithTag("Coin").size()) + level.CoinsAmount());
+  EXPECT_EQ(line["zone"], static_cast<int>(segments.size()));
   // The band effect that plays is the one the amount stands for, and only that one.
   const int band = BonusZoneVFX::BandFor(lit, 3);
   EXPECT_EQ(zone->GetComponent<BonusZoneVFX>()->PlayedBand(), band);

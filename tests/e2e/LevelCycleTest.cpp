@@ -54,7 +54,7 @@ TEST_F(LevelCycleTest, TwoRunsReportEveryLevelEndAndContinueFromTheStoredProgres
   auto lines = JsonLines(out.str());
   ASSERT_EQ(lines.size(), 3u) << out.str();
   // First level won with 3 coins; the second lost with 2 (taken back on the restart), then won.
-  EXPECT_EQ(lines[0], nlohmann::json::parse(R"({"level":0,"won":true,"coins":3,"bonus":0,"items":0,"cuts":0,"frames":)" +
+  EXPECT_EQ(lines[0], nlohmann::json::parse(R"({"level":0,"won":true,"coins":3,"bonus":0,"coins_placed":0,"zone":0,"items":0,"cuts":0,"frames":)" +
                                             lines[0]["frames"].dump() + "}"));
   EXPECT_EQ(lines[1]["level"], 1);
   EXPECT_EQ(lines[1]["won"], false);

@@ -156,11 +156,25 @@ TEST_F(OverlayCycleTest, WinNextLossReplayDrivenOnlyByPointerEvents) {
   FrameUntil([&] { return !Active(win); }, 30);
   EXPECT_FALSE(Active(win));
 
-  // The second level is lost on its first attempt: the lose screen opens in the same frame.
+  // The second level is lost on its first attempt: first the hit is felt (the clock nearly
+  // holds, the screen flashes), and the lose screen follows once the fall has been seen.
   endedAt = -1;
   TouchToStart();
   ASSERT_TRUE(FrameUntil([&] { return endedAt >= 0; }));
   EXPECT_EQ(events.back(), "lost");
+  EXPECT_FALSE(Active("LoseScreen"));
+  Frame();
+  EXPECT_LT(W().GetTime().TimeScale(), 0.1f) << "the hit holds";
+  EXPECT_GT(Alpha("LossFlash"), 0.3f);
+  int framesToScreen = 1;
+  while (!Active("LoseScreen") && framesToScreen < 240) {
+    Frame();
+    ++framesToScreen;
+  }
+  // 1.2 s of game time, of which the hold's 0.18 s of real time counted only 5 %.
+  EXPECT_NEAR(framesToScreen / 60.0, 1.2 + 0.18 * 0.95, 3.0 / 60.0);
+  EXPECT_EQ(W().GetTime().TimeScale(), 1.0f);
+  EXPECT_EQ(Alpha("LossFlash"), 0.0f);
   EXPECT_TRUE(Active("LoseScreen"));
   EXPECT_TRUE(Button("LoseScreen/RetryButton").Interactable());
   RunFor(0.3);
@@ -274,4 +288,38 @@ TEST_F(OverlayCycleTest, LevelLabelShowsTheStoredLevelPlusOne) {
   SLS::Data().Game.Level.SetValue(41);
   Tap("HUD/RestartButton");
   EXPECT_EQ(Text("HUD/LevelPill/Text"), "Level 42");
+}
+
+TEST_F(OverlayCycleTest, OnTheFirstLevelTheTapShowsHowToSteerUntilTheFirstDragOrTheEnd) {
+  Start();
+  RunFor(0.25);
+  const std::string hint = "Tutorials/HoldToMove";
+  EXPECT_FALSE(Active(hint)) << "not before the run starts";
+  TouchToStart();
+  EXPECT_TRUE(Active(hint));
+  // A finger resting with a little jitter has not steered yet; a real sideways drag has.
+  W().GetInput().SetPointer(true, {360, 640});
+  Frame();
+  W().GetInput().SetPointer(true, {370, 660});
+  Frame();
+  EXPECT_TRUE(Active(hint));
+  W().GetInput().SetPointer(true, {400, 660});
+  Frame();
+  EXPECT_FALSE(Active(hint));
+  W().GetInput().SetPointer(false, {400, 660});
+  Frame();
+
+  GameC::Instance->RestartLevel();
+  ASSERT_TRUE(FrameUntil([&] { return Loaded(); }, 120));
+  endedAt = -1;
+  TouchToStart();
+  EXPECT_TRUE(Active(hint)) << "a replay of the first level shows it again";
+  ASSERT_TRUE(FrameUntil([&] { return endedAt >= 0; }));
+  EXPECT_FALSE(Active(hint)) << "gone with the level's end";
+
+  SLS::Data().Game.Level.SetValue(1);
+  GameC::Instance->RestartLevel();
+  ASSERT_TRUE(FrameUntil([&] { return Loaded(); }, 120));
+  TouchToStart();
+  EXPECT_FALSE(Active(hint)) << "later levels trust the player";
 }

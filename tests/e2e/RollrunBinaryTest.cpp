@@ -93,7 +93,7 @@ TEST_F(RollrunBinaryTest, BrokenSceneListExitsOneWithItsOneLineError) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(e2e::LineCount(r.err), 1) << r.err;
-  EXPECT_EQ(r.err.rfind((data / "scenes.json").string() + ": ", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.rfind("rollrun: " + (data / "scenes.json").string() + ": ", 0), 0u) << r.err;
 }
 
 TEST_F(RollrunBinaryTest, MainSceneWithoutASaveSystemExitsOneInsteadOfCrashing) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/Math.h"
 
@@ -20,6 +21,8 @@ struct ColliderShape {
   int axis = 1;
   /// Convex and triangle meshes.
   std::shared_ptr<const Mesh> mesh;
+  /// Convex meshes: `ConvexHullPoints` of `mesh` when already made (empty: made from `mesh`).
+  std::shared_ptr<const std::vector<Vec3>> hullPoints;
   /// Offset of the shape's centre from the node's origin (local units).
   Vec3 center{0.0f};
 };

@@ -11,8 +11,9 @@ void MeshCollider::SetConvex(bool c) {
   ShapeChanged();
 }
 
-void MeshCollider::SetMesh(std::shared_ptr<const Mesh> m) {
+void MeshCollider::SetMesh(std::shared_ptr<const Mesh> m, std::shared_ptr<const std::vector<Vec3>> hullPoints) {
   own_ = std::move(m);
+  ownHull_ = own_ ? std::move(hullPoints) : nullptr;
   ShapeChanged();
 }
 
@@ -38,6 +39,7 @@ ColliderShape MeshCollider::Shape() const {
   ColliderShape s;
   s.kind = convex ? ColliderShape::Kind::ConvexMesh : ColliderShape::Kind::TriangleMesh;
   s.mesh = SharedMesh();
+  if (own_) s.hullPoints = ownHull_;
   s.center = center;
   return s;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "core/Ref.h"
 #include "core/physics/Collider.h"
@@ -18,11 +19,18 @@ class MeshCollider : public Collider {
   bool Convex() const { return convex; }
   void SetConvex(bool c);
   /// Uses this mesh (shared, not copied); nullptr goes back to the procedural or renderer mesh.
-  void SetMesh(std::shared_ptr<const Mesh> mesh);
+  /// `hullPoints`, when given, are `ConvexHullPoints` of the mesh, made elsewhere (a worker)
+  /// so that the physics step need not make them.
+  void SetMesh(std::shared_ptr<const Mesh> mesh, std::shared_ptr<const std::vector<Vec3>> hullPoints = nullptr);
   /// The mesh in use now, or nullptr when there is none.
   std::shared_ptr<const Mesh> SharedMesh() const;
-  /// Call after changing the mesh given by `SetMesh` in place.
-  void MeshChanged() { ShapeChanged(); }
+  /// Call after changing the mesh given by `SetMesh` in place (its hull points are dropped).
+  void MeshChanged() {
+    ownHull_.reset();
+    ShapeChanged();
+  }
+  /// The hull points given with the mesh of `SetMesh`, or nullptr.
+  std::shared_ptr<const std::vector<Vec3>> SharedHullPoints() const { return own_ ? ownHull_ : nullptr; }
   ColliderShape Shape() const override;
   /// Counter that also moves when the followed renderer's mesh changes.
   std::uint64_t MeshRevision() const;
@@ -34,5 +42,6 @@ class MeshCollider : public Collider {
   bool convex = false;
   MeshRecipe mesh;
   std::shared_ptr<const Mesh> own_;
+  std::shared_ptr<const std::vector<Vec3>> ownHull_;
   mutable std::shared_ptr<const Mesh> built_;  // from `mesh`, made on first use
 };

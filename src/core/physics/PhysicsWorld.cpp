@@ -1,4 +1,5 @@
 #include "core/physics/PhysicsWorld.h"
+#include "core/physics/ConvexHullPoints.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
@@ -260,37 +261,6 @@ struct OverlapCollect : btCollisionWorld::ContactResultCallback {
   }
 };
 
-/// Points of a big convex mesh reduced to its support points in a fixed set of directions: the
-/// hull keeps its shape to within a few percent and costs a fraction in every contact test.
-constexpr std::size_t kMaxHullPoints = 96;
-std::vector<Vec3> HullPoints(const std::vector<Vec3>& points, const Vec3& scale) {
-  std::vector<Vec3> scaled;
-  scaled.reserve(points.size());
-  for (const Vec3& p : points) scaled.push_back(p * scale);
-  if (scaled.size() <= kMaxHullPoints) return scaled;
-  std::vector<Vec3> out;
-  constexpr int kDirections = 256;
-  const float golden = 2.39996323f;
-  std::vector<std::size_t> picked;
-  for (int i = 0; i < kDirections; ++i) {  // Fibonacci sphere
-    const float y = 1 - 2 * (static_cast<float>(i) + 0.5f) / kDirections;
-    const float r = std::sqrt(std::max(0.0f, 1 - y * y));
-    const Vec3 d(std::cos(golden * static_cast<float>(i)) * r, y, std::sin(golden * static_cast<float>(i)) * r);
-    std::size_t best = 0;
-    float bestDot = -1e30f;
-    for (std::size_t k = 0; k < scaled.size(); ++k) {
-      const float v = glm::dot(scaled[k], d);
-      if (v > bestDot) {
-        bestDot = v;
-        best = k;
-      }
-    }
-    if (std::find(picked.begin(), picked.end(), best) == picked.end()) picked.push_back(best);
-  }
-  for (std::size_t k : picked) out.push_back(scaled[k]);
-  return out;
-}
-
 /// Smallest width of a convex shape over the axes and diagonals of its own frame (an estimate
 /// for hulls, exact for boxes, spheres and capsules).
 float Thickness(const btCollisionShape& shape) {
@@ -337,7 +307,9 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s, const Vec3&
       auto hull = std::make_unique<btConvexHullShape>();
       // Points in mesh units, the node's scale as the shape's own scaling: a roller that grows
       // every frame only rescales its hull.
-      for (const Vec3& p : HullPoints(s.mesh->positions, Vec3(1.0f))) hull->addPoint(ToBt(p), false);
+      // A cut part comes with its hull points, made with the cut off the main thread.
+      const std::vector<Vec3> made = s.hullPoints ? std::vector<Vec3>{} : ConvexHullPoints(s.mesh->positions);
+      for (const Vec3& p : s.hullPoints ? *s.hullPoints : made) hull->addPoint(ToBt(p), false);
       hull->setMargin(kMeshMargin);
       hull->setLocalScaling(ToBt(scale));  // also refreshes its cached box
       return hull;

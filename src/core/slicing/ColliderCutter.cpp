@@ -1,10 +1,12 @@
 #include "core/slicing/ColliderCutter.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 #include "core/SceneNode.h"
 #include "core/physics/Collider.h"
+#include "core/physics/ConvexHullPoints.h"
 #include "core/physics/MeshCollider.h"
 #include "core/render/Renderer.h"
 
@@ -56,7 +58,7 @@ std::uint32_t OrdinalOf(const T& component) {
 ColliderCutter::ColliderCutter(const SceneNode& node, const Plane& plane, const std::vector<Collider*>& colliders)
     : worldPlane_(plane) {
   if (!plane.IsValid()) {
-    problem_ = ToString(CutStatus::BadPlane);
+    problem_ = ToString(PlaneStatus(plane));
     return;
   }
   std::vector<Renderer*> renderers;
@@ -109,6 +111,7 @@ void ColliderCutter::AddSlot(const SceneNode& root, const SceneNode& at, Kind ki
     same = cuts_.end() - 1;
   }
   slot.cut = static_cast<std::size_t>(same - cuts_.begin());
+  if (kind == Kind::MeshCollider) same->needsHull = true;
   slots_.push_back(std::move(slot));
 }
 
@@ -119,6 +122,10 @@ void ColliderCutter::Run() {
     if (r.Sliced()) {
       cut.negative = std::make_shared<Mesh>(std::move(r.negative));
       cut.positive = std::make_shared<Mesh>(std::move(r.positive));
+      if (cut.needsHull) {
+        cut.negativeHull = std::make_shared<const std::vector<Vec3>>(ConvexHullPoints(cut.negative->positions));
+        cut.positiveHull = std::make_shared<const std::vector<Vec3>>(ConvexHullPoints(cut.positive->positions));
+      }
     } else if (r.status == CutStatus::Missed) {
       double sum = 0.0;
       for (const Vec3& p : cut.source->positions) sum += cut.plane.SignedDistance(p);
@@ -137,6 +144,19 @@ void ColliderCutter::Run() {
     }
     if (st == CutStatus::Sliced && (s.primary || !anyPrimary)) status_ = CutStatus::Sliced;
   }
+}
+
+void ColliderCutter::RunGuarded() noexcept {
+  try {
+    Run();
+    return;
+  } catch (const std::exception& e) {
+    problem_ = e.what();
+  } catch (...) {
+    problem_ = "unknown error";
+  }
+  status_ = CutStatus::Faulted;
+  for (Cut& cut : cuts_) cut.negative.reset(), cut.positive.reset(), cut.negativeHull.reset(), cut.positiveHull.reset();
 }
 
 bool ColliderCutter::IsCurrent(const SceneNode& node) const {
@@ -165,7 +185,7 @@ void ColliderCutter::Apply(SceneNode& neg, SceneNode& pos) const {
       if (cut.status == CutStatus::Sliced) {
         const std::shared_ptr<Mesh>& mesh = part == 0 ? cut.negative : cut.positive;
         if (s.kind == Kind::Renderer) static_cast<Renderer*>(component)->SetMesh(mesh);
-        else static_cast<MeshCollider*>(component)->SetMesh(mesh);
+        else static_cast<MeshCollider*>(component)->SetMesh(mesh, part == 0 ? cut.negativeHull : cut.positiveHull);
       } else if (cut.wholeBehind != (part == 0)) {
         component->SetEnabled(false);  // it lies wholly in the other part
       }

@@ -28,8 +28,12 @@ class ColliderCutter {
   bool CanCut() const { return problem_.empty(); }
   const std::string& Problem() const { return problem_; }
 
-  /// Worker thread: cuts every distinct mesh once.
+  /// Worker thread: cuts every distinct mesh once, and makes the hull points of the parts
+  /// that mesh colliders take (so the physics step on the main thread need not).
   void Run();
+  /// `Run`, and an error thrown meanwhile (out of memory, say) ends the cut as Faulted with
+  /// the error's text in `Problem` instead of ending the thread.
+  void RunGuarded() noexcept;
   /// After `Run`: Sliced when the body's meshes were cut in two, the refusal when one of them
   /// is bad input, Missed when the plane misses the body.
   CutStatus Status() const { return status_; }
@@ -58,6 +62,8 @@ class ColliderCutter {
     Plane plane;
     CutStatus status = CutStatus::Missed;
     std::shared_ptr<Mesh> negative, positive;
+    bool needsHull = false;  // a mesh collider takes it: its parts' hull points are made too
+    std::shared_ptr<const std::vector<Vec3>> negativeHull, positiveHull;
     bool wholeBehind = false;  // for a missed cut: the mesh lies behind the plane
   };
   void AddSlot(const SceneNode& root, const SceneNode& at, Kind kind, std::uint32_t ordinal,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -15,12 +16,20 @@ const char* ToString(CutStatus status) {
     case CutStatus::Sliced: return "sliced";
     case CutStatus::Missed: return "the plane misses the mesh";
     case CutStatus::BadPlane: return "the cutting plane has a zero or non-finite normal";
+    case CutStatus::BadDistance: return "the cutting plane has a non-finite distance";
+    case CutStatus::Faulted: return "the cut stopped with an error";
     case CutStatus::BadCoordinates: return "the mesh has NaN or infinite coordinates";
     case CutStatus::NotClosed: return "the mesh is not closed";
     case CutStatus::Malformed: return "the mesh is malformed (no triangles, bad indices or attribute counts)";
     case CutStatus::CapFailed: return "the cut face could not be filled";
   }
   return "unknown";
+}
+
+CutStatus PlaneStatus(const Plane& plane) {
+  if (!plane.HasValidNormal()) return CutStatus::BadPlane;
+  if (!std::isfinite(plane.distance)) return CutStatus::BadDistance;
+  return CutStatus::Sliced;
 }
 
 namespace {
@@ -61,7 +70,7 @@ class Cutter {
     }
     Side neg(mesh_), pos(mesh_);
     Split(neg, pos);
-    if (!Cap(neg, normal_) || !Cap(pos, -normal_)) {
+    if (!CapBoth(neg, pos)) {
       result.status = CutStatus::CapFailed;
       return result;
     }
@@ -88,7 +97,7 @@ class Cutter {
   };
 
   CutStatus Check() {
-    if (!plane_.IsValid()) return CutStatus::BadPlane;
+    if (const CutStatus p = PlaneStatus(plane_); p != CutStatus::Sliced) return p;
     const std::size_t vc = mesh_.positions.size();
     if (mesh_.indices.empty() || mesh_.indices.size() % 3 != 0) return CutStatus::Malformed;
     if ((!mesh_.normals.empty() && mesh_.normals.size() != vc) || (!mesh_.uvs.empty() && mesh_.uvs.size() != vc))
@@ -248,10 +257,9 @@ class Cutter {
     }
   }
 
-  /// Fills the part's open loops in the plane; `outward` is the cap's normal.
-  bool Cap(Side& s, const dvec3& outward) {
-    // Edges in the plane that no other triangle of the part runs back along are the rims of
-    // the hole the cut left; the cap runs along them the other way.
+  /// The edges of the part's cap: edges in the plane that no other triangle of the part runs
+  /// back along are the rims of the hole the cut left; the cap runs along them the other way.
+  static std::vector<PlaneEdge> CapEdges(Side& s) {
     auto& edges = s.planeEdges;
     std::sort(edges.begin(), edges.end(), [](const PlaneEdge& a, const PlaneEdge& b) {
       const std::uint64_t ka = PairKey(a.from, a.to), kb = PairKey(b.from, b.to);
@@ -284,51 +292,72 @@ class Cutter {
       }
       i = j;
     }
-    if (rim.empty()) return true;  // the part's cut lies along faces of the mesh
-    // The cap's frame: (u, v, outward) right-handed, so counter-clockwise loops face outward.
-    const dvec3 w = outward;
-    const dvec3 helper = std::fabs(w.x) < 0.6 ? dvec3(1, 0, 0) : (std::fabs(w.y) < 0.6 ? dvec3(0, 1, 0) : dvec3(0, 0, 1));
-    const dvec3 u = glm::normalize(glm::cross(w, helper));
-    const dvec3 v = glm::cross(w, u);
-    const dvec3 origin = TopoPosition(rim[0].from);
-    auto flat = [&](std::uint32_t topo) {
-      const dvec3 d = TopoPosition(topo) - origin;
-      return dvec2(glm::dot(d, u), glm::dot(d, v));
-    };
-    // Chain the cap edges into loops. Where several leave one place (loops touching at a
-    // point), take the sharpest left turn, which keeps each loop around its own region.
-    std::sort(rim.begin(), rim.end(), [](const PlaneEdge& a, const PlaneEdge& b) { return a.from < b.from; });
+    std::sort(rim.begin(), rim.end(), [](const PlaneEdge& a, const PlaneEdge& b) {
+      return a.from != b.from ? a.from < b.from : a.to < b.to;
+    });
+    return rim;
+  }
+
+  /// True when one part's cap edges are the other's reversed (no face of the mesh lies in the
+  /// plane on one side only): then both caps are the same region and share one triangulation.
+  static bool Mirrored(const std::vector<PlaneEdge>& a, const std::vector<PlaneEdge>& b) {
+    if (a.size() != b.size()) return false;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ra, rb;
+    ra.reserve(a.size());
+    rb.reserve(b.size());
+    for (const PlaneEdge& e : a) ra.emplace_back(e.to, e.from);
+    for (const PlaneEdge& e : b) rb.emplace_back(e.from, e.to);
+    std::sort(ra.begin(), ra.end());
+    return ra == rb;  // b is sorted by (from, to) already
+  }
+
+  /// The cap's loops of places, and each place projected onto the coordinate plane that the
+  /// plane's normal is most nearly perpendicular to, turned so that counter-clockwise loops
+  /// face `outward`. The projection only picks two of the stored (float) coordinates, so the
+  /// triangulator's exact tests see the very points the mesh will hold.
+  struct CapLoops {
+    std::vector<dvec2> points;
+    std::vector<std::uint32_t> loopStarts, topo, triangles;
+  };
+
+  dvec2 Projected(std::uint32_t topo, const dvec3& outward) const {
+    const dvec3 a = glm::abs(normal_);
+    const int k = a.x >= a.y && a.x >= a.z ? 0 : (a.y >= a.z ? 1 : 2);
+    const int i = (k + 1) % 3, j = (k + 2) % 3;
+    const dvec3 p(Vec3(TopoPosition(topo)));
+    return outward[k] > 0.0 ? dvec2(p[i], p[j]) : dvec2(p[j], p[i]);
+  }
+
+  /// Chains the cap edges into loops and triangulates them. False for an open rim.
+  bool Loops(const std::vector<PlaneEdge>& rim, const dvec3& outward, CapLoops& loops) const {
+    // Where several edges leave one place (loops touching at a point), take the sharpest left
+    // turn, which keeps each loop around its own region. `rim` is sorted by its start.
     std::vector<char> used(rim.size(), 0);
     auto firstFrom = [&](std::uint32_t topo) {
       return std::lower_bound(rim.begin(), rim.end(), topo, [](const PlaneEdge& e, std::uint32_t t) { return e.from < t; }) -
              rim.begin();
     };
-    std::vector<dvec2> points;
-    std::vector<std::uint32_t> loopStarts, vertexOf;
-    points.reserve(rim.size());
-    vertexOf.reserve(rim.size());
-    // Rim edges start at the cap edge's end; remember for each place an output vertex there,
-    // whose blend-shape offsets the cap vertex copies.
-    std::unordered_map<std::uint32_t, std::uint32_t> sideVertex;
-    sideVertex.reserve(rim.size() * 2);
-    for (const PlaneEdge& e : rim) sideVertex.emplace(e.to, e.fromVertex);
+    auto flat = [&](std::uint32_t topo) { return Projected(topo, outward); };
+    loops.points.reserve(rim.size());
+    loops.topo.reserve(rim.size());
     for (std::size_t first = 0; first < rim.size(); ++first) {
       if (used[first]) continue;
       used[first] = 1;
-      loopStarts.push_back(static_cast<std::uint32_t>(points.size()));
+      loops.loopStarts.push_back(static_cast<std::uint32_t>(loops.points.size()));
       const std::uint32_t loopStart = rim[first].from;
       std::size_t cur = first;
       for (std::size_t guard = 0; guard <= rim.size(); ++guard) {
-        points.push_back(flat(rim[cur].from));
-        vertexOf.push_back(rim[cur].from);
+        loops.points.push_back(flat(rim[cur].from));
+        loops.topo.push_back(rim[cur].from);
         const std::uint32_t at = rim[cur].to;
-        if (at == loopStart) break;
+        // Back at the start, the loop closes unless a sharper turn leads on into another
+        // branch through that place (two loops touching there are one pinched loop).
         std::size_t best = rim.size();
         double bestAngle = 10.0;
         const dvec2 here = flat(at);
         const dvec2 back = flat(rim[cur].from) - here;
         for (std::size_t k = static_cast<std::size_t>(firstFrom(at)); k < rim.size() && rim[k].from == at; ++k) {
-          if (used[k]) continue;
+          if (used[k] && k != first) continue;
           const dvec2 dir = flat(rim[k].to) - here;
           // Clockwise angle from the way back to this edge, in [0, 2π).
           double angle = std::atan2(dir.x * back.y - dir.y * back.x, glm::dot(dir, back));
@@ -338,30 +367,111 @@ class Cutter {
             best = k;
           }
         }
+        if (at == loopStart && (best == first || best == rim.size())) break;
         if (best == rim.size()) return false;  // an open rim: the surface was not closed
         used[best] = 1;
         cur = best;
       }
       if (rim[cur].to != loopStart) return false;
     }
-    std::vector<std::uint32_t> tris;
-    tris.reserve(points.size() * 3);
-    const bool filled = CapTriangulator::Triangulate(points, loopStarts, tol_, tris);
-    // One new vertex per loop corner, with the cap's flat normal and uvs in the plane.
+    loops.triangles.reserve(loops.points.size() * 3);
+    CapTriangulator::Triangulate(loops.points, loops.loopStarts, loops.triangles);
+    return true;
+  }
+
+  /// True when the cap's triangles have exactly the cap edges as their boundary, comparing
+  /// places by their stored positions (places at one position are one point of the surface).
+  bool CapCloses(const std::vector<PlaneEdge>& rim, const CapLoops& loops, bool mirrored) const {
+    struct Key {
+      float x, y, z;
+      bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    struct KeyHash {
+      std::size_t operator()(const Key& k) const {
+        std::uint32_t b[3];
+        std::memcpy(b, &k, sizeof b);
+        return (static_cast<std::size_t>(b[0]) * 0x9E3779B1u) ^ (static_cast<std::size_t>(b[1]) * 0x85EBCA77u) ^
+               (static_cast<std::size_t>(b[2]) * 0xC2B2AE3Du);
+      }
+    };
+    std::unordered_map<Key, std::uint32_t, KeyHash> ids;
+    ids.reserve(rim.size() * 2);
+    auto id = [&](std::uint32_t topo) {
+      const Vec3 p(TopoPosition(topo));
+      return ids.try_emplace(Key{p.x, p.y, p.z}, static_cast<std::uint32_t>(ids.size())).first->second;
+    };
+    std::unordered_map<std::uint64_t, int> balance;
+    balance.reserve(loops.triangles.size() * 2);
+    auto add = [&](std::uint32_t a, std::uint32_t b, int sign) {
+      if (a == b) return;
+      balance[PairKey(a, b)] += a < b ? sign : -sign;
+    };
+    for (std::size_t t = 0; t + 2 < loops.triangles.size(); t += 3) {
+      std::uint32_t v[3] = {id(loops.topo[loops.triangles[t]]), id(loops.topo[loops.triangles[t + 1]]),
+                            id(loops.topo[loops.triangles[t + 2]])};
+      if (mirrored) std::swap(v[1], v[2]);
+      for (int k = 0; k < 3; ++k) add(v[k], v[(k + 1) % 3], 1);
+    }
+    for (const PlaneEdge& e : rim) add(id(e.from), id(e.to), -1);
+    for (const auto& [key, count] : balance)
+      if (count != 0) return false;
+    return true;
+  }
+
+  /// Adds the cap to the part: one new vertex per loop corner, with the cap's flat normal and
+  /// uvs in the plane; `mirrored` for loops and triangles made for the other part's cap.
+  void EmitCap(Side& s, const std::vector<PlaneEdge>& rim, const CapLoops& loops, const dvec3& outward,
+               bool mirrored) const {
+    // The uv frame: (u, v, outward) right-handed.
+    const dvec3 w = outward;
+    const dvec3 helper = std::fabs(w.x) < 0.6 ? dvec3(1, 0, 0) : (std::fabs(w.y) < 0.6 ? dvec3(0, 1, 0) : dvec3(0, 0, 1));
+    const dvec3 u = glm::normalize(glm::cross(w, helper));
+    const dvec3 v = glm::cross(w, u);
+    // Rim edges start at the cap edge's end; remember for each place an output vertex there,
+    // whose blend-shape offsets the cap vertex copies.
+    std::unordered_map<std::uint32_t, std::uint32_t> sideVertex;
+    if (!mesh_.blendShapes.empty()) {
+      sideVertex.reserve(rim.size() * 2);
+      for (const PlaneEdge& e : rim) sideVertex.emplace(e.to, e.fromVertex);
+    }
     const std::uint32_t base = static_cast<std::uint32_t>(s.mesh.positions.size());
     const Vec3 n(w);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      s.mesh.positions.push_back(Vec3(TopoPosition(vertexOf[i])));
+    for (std::uint32_t topo : loops.topo) {
+      const dvec3 p = TopoPosition(topo);
+      s.mesh.positions.push_back(Vec3(p));
       if (!mesh_.normals.empty()) s.mesh.normals.push_back(n);
-      if (!mesh_.uvs.empty()) s.mesh.uvs.push_back(Vec2(points[i] + glm::dvec2(dot(origin, u), dot(origin, v))));
+      if (!mesh_.uvs.empty()) s.mesh.uvs.push_back(Vec2(glm::dot(p, u), glm::dot(p, v)));
       if (!mesh_.blendShapes.empty()) {
-        const auto it = sideVertex.find(vertexOf[i]);
+        const auto it = sideVertex.find(topo);
         for (auto& shape : s.mesh.blendShapes)
           shape.deltaPositions.push_back(it != sideVertex.end() ? shape.deltaPositions[it->second] : Vec3(0.0f));
       }
     }
-    for (std::uint32_t t : tris) s.mesh.indices.push_back(base + t);
-    return filled;
+    const auto& t = loops.triangles;
+    for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+      if (mirrored) s.mesh.indices.insert(s.mesh.indices.end(), {base + t[i], base + t[i + 2], base + t[i + 1]});
+      else s.mesh.indices.insert(s.mesh.indices.end(), {base + t[i], base + t[i + 1], base + t[i + 2]});
+    }
+  }
+
+  /// Caps both parts. False when a cap cannot close its part.
+  bool CapBoth(Side& neg, Side& pos) {
+    const std::vector<PlaneEdge> rimNeg = CapEdges(neg), rimPos = CapEdges(pos);
+    CapLoops loopsNeg;
+    if (!rimNeg.empty() && (!Loops(rimNeg, normal_, loopsNeg) || !CapCloses(rimNeg, loopsNeg, false))) return false;
+    if (Mirrored(rimNeg, rimPos)) {
+      if (!rimPos.empty() && !CapCloses(rimPos, loopsNeg, true)) return false;
+      if (!rimNeg.empty()) {
+        EmitCap(neg, rimNeg, loopsNeg, normal_, false);
+        EmitCap(pos, rimPos, loopsNeg, -normal_, true);
+      }
+      return true;
+    }
+    CapLoops loopsPos;
+    if (!rimPos.empty() && (!Loops(rimPos, -normal_, loopsPos) || !CapCloses(rimPos, loopsPos, false))) return false;
+    if (!rimNeg.empty()) EmitCap(neg, rimNeg, loopsNeg, normal_, false);
+    if (!rimPos.empty()) EmitCap(pos, rimPos, loopsPos, -normal_, false);
+    return true;
   }
 
   const Mesh& mesh_;

@@ -6,12 +6,17 @@
 enum class CutStatus {
   Sliced,          ///< both parts made
   Missed,          ///< the plane leaves the whole mesh on one side (touching it is missing it)
-  BadPlane,        ///< zero or non-finite normal, or a non-finite distance
+  BadPlane,        ///< zero or non-finite normal
+  BadDistance,     ///< the plane's distance is not finite
   BadCoordinates,  ///< a NaN or infinite vertex position
   NotClosed,       ///< the mesh encloses no volume: open or non-manifold edges, mixed winding
   Malformed,       ///< no triangles, indices out of range, attribute arrays of the wrong length
   CapFailed,       ///< the cut face could not be filled (a self-intersecting mesh)
+  Faulted,         ///< the cut stopped with an error (out of memory, say)
 };
+
+/// Why a plane cannot cut anything (BadPlane, BadDistance), or Sliced when it can.
+CutStatus PlaneStatus(const Plane& plane);
 
 /// Short English description of a status, for log lines.
 const char* ToString(CutStatus status);

@@ -91,7 +91,7 @@ bool IsClosed(const Mesh& mesh) {
   for (std::uint32_t i : mesh.indices)
     if (i >= mesh.positions.size()) return false;
   if (mesh.indices.empty() || mesh.indices.size() % 3 != 0) return false;
-  return IsClosed(mesh, WeldPositions(mesh.positions, DefaultTolerance(mesh)));
+  return IsClosed(mesh, WeldPositions(mesh.positions, 0.0));
 }
 
 double Volume(const Mesh& mesh) {

@@ -22,7 +22,9 @@ double DefaultTolerance(const Mesh& mesh);
 /// triangles that run along it in opposite directions (a closed, consistently oriented,
 /// edge-manifold surface). `weld` is the result of `WeldPositions`; indices must be valid.
 bool IsClosed(const Mesh& mesh, const std::vector<std::uint32_t>& weld);
-/// `IsClosed` with the default tolerance.
+/// `IsClosed` for vertices at exactly one position only: what a renderer or a collider sees
+/// of the surface, so a gap of any width between two triangles makes it open. False for
+/// out-of-range indices.
 bool IsClosed(const Mesh& mesh);
 
 /// Signed enclosed volume (positive for outward-facing counter-clockwise triangles).

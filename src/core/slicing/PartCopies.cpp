@@ -38,7 +38,7 @@ std::unique_ptr<Component> CopyEngineComponent(const Component& source) {
     auto c = std::make_unique<MeshCollider>();
     CopyCollider(*m, *c);
     c->SetConvex(m->Convex());
-    c->SetMesh(m->SharedMesh());
+    c->SetMesh(m->SharedMesh(), m->SharedHullPoints());
     return c;
   }
   if (const auto* b = dynamic_cast<const BoxCollider*>(&source)) {

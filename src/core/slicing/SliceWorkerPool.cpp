@@ -33,7 +33,10 @@ std::size_t SliceWorkerPool::ThreadCount() const {
 
 void SliceWorkerPool::Submit(std::function<void()> job) {
   if (!Threaded()) {
-    job();
+    try {
+      job();
+    } catch (...) {
+    }
     return;
   }
   {
@@ -55,6 +58,11 @@ void SliceWorkerPool::Run() {
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
-    job();
+    // A job that throws ends alone, never the thread or the program; jobs that report back
+    // (the cuts) catch their own errors so that their outcome still arrives.
+    try {
+      job();
+    } catch (...) {
+    }
   }
 }

@@ -23,15 +23,17 @@ struct SliceInbox {
   std::vector<std::uint64_t> done;
 };
 
-/// One accepted request. The worker only runs `cutter`; everything else is main-thread state.
+/// One accepted request, main-thread state only: the worker shares nothing but the cutter, so
+/// the callback and whatever it captured are always destroyed on the main thread, also when
+/// the body dies while its cut is in flight.
 struct SliceJob {
   std::uint64_t ticket = 0;
   int id = 0;
   Plane plane;
   std::uint64_t frame = 0;  // frame of the request
   SliceCallback callback;
-  std::optional<ColliderCutter> cutter;  // empty for a request refused at once
-  std::string refusal;                   // why, for those
+  std::shared_ptr<ColliderCutter> cutter;  // empty for a request refused at once
+  CutStatus refusal = CutStatus::BadPlane;  // why, for those
   int retries = 0;
 };
 
@@ -58,7 +60,7 @@ void SliceableBase::Slice(const Plane& plane, int sliceId, SliceCallback callbac
   job->frame = GetWorld().GetTime().FrameCount();
   job->callback = std::move(callback);
   if (!plane.IsValid()) {
-    job->refusal = ToString(CutStatus::BadPlane);
+    job->refusal = PlaneStatus(plane);
     pending_.push_back(std::move(job));
     return;
   }
@@ -70,7 +72,7 @@ void SliceableBase::Slice(const Plane& plane, int sliceId, SliceCallback callbac
     GetWorld().GetServices().Log().Warning("slice dropped: " + request->cutter.Problem(), this);
     return;
   }
-  job->cutter.emplace(std::move(request->cutter));
+  job->cutter = std::make_shared<ColliderCutter>(std::move(request->cutter));
   job->plane = request->plane;
   Submit(job);
   pending_.push_back(std::move(job));
@@ -79,11 +81,11 @@ void SliceableBase::Slice(const Plane& plane, int sliceId, SliceCallback callbac
 void SliceableBase::Submit(std::shared_ptr<SliceJob> job) {
   if (!job->cutter) return;
   // The worker sees the job's cutter (plain mesh copies) and the inbox, nothing of the scene.
-  GetWorld().SlicePool().Submit([job, inbox = inbox_] {
-    job->cutter->Run();
+  GetWorld().SlicePool().Submit([cutter = job->cutter, ticket = job->ticket, inbox = inbox_] {
+    cutter->RunGuarded();
     {
       std::lock_guard<std::mutex> lock(inbox->mutex);
-      inbox->done.push_back(job->ticket);
+      inbox->done.push_back(ticket);
     }
     inbox->posted.notify_all();
   });
@@ -109,8 +111,8 @@ void SliceableBase::Finish(SliceJob& job) {
   SliceOutcome outcome;
   outcome.sliceId = job.id;
   if (!job.cutter) {
-    outcome.status = CutStatus::BadPlane;
-    GetWorld().GetServices().Log().Warning("slice refused: " + job.refusal, this);
+    outcome.status = job.refusal;
+    GetWorld().GetServices().Log().Warning(std::string("slice refused: ") + ToString(job.refusal), this);
   } else {
     outcome.status = job.cutter->Status();
     if (outcome.status == CutStatus::Sliced && !job.cutter->IsCurrent(Node())) {
@@ -124,14 +126,16 @@ void SliceableBase::Finish(SliceJob& job) {
         retry->frame = GetWorld().GetTime().FrameCount();
         retry->callback = std::move(job.callback);
         retry->retries = job.retries + 1;
-        retry->cutter.emplace(std::move(again->cutter));
+        retry->cutter = std::make_shared<ColliderCutter>(std::move(again->cutter));
         Submit(retry);
         pending_.push_back(std::move(retry));
         return;
       }
       outcome.status = CutStatus::Missed;
     } else if (outcome.status != CutStatus::Sliced && outcome.status != CutStatus::Missed) {
-      GetWorld().GetServices().Log().Warning(std::string("slice refused: ") + ToString(outcome.status), this);
+      std::string why = ToString(outcome.status);
+      if (outcome.status == CutStatus::Faulted) why += ": " + job.cutter->Problem();
+      GetWorld().GetServices().Log().Warning("slice refused: " + why, this);
     }
   }
   if (outcome.status == CutStatus::Sliced) {

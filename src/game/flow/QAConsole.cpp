@@ -51,6 +51,11 @@ int QAConsole::ParseLevelNumber(std::string_view text, bool* isNumber) {
 }
 
 void QAConsole::OnCreated() {
+  // A level jump is a tester's tool: in a player's game its button is not there at all.
+  if (!GetWorld().TesterTools()) {
+    if (ButtonView* show = showQAConsoleButton.Get()) show->Node().SetActive(false);
+    if (SceneNode* panel = qaPanel.Get()) panel->SetActive(false);
+  }
   if (ButtonView* load = loadLevelButton.Get()) load->OnClick.Subscribe(this, &QAConsole::LoadLevel);
   if (ButtonView* show = showQAConsoleButton.Get())
     show->OnClick.Subscribe(this, &QAConsole::OpenConsole);

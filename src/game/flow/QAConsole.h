@@ -16,6 +16,9 @@ class TypeBuilder;
 /// number as the current level and swaps the level scene for the packaged scene at that
 /// position, talking to scene loading directly (no level events, no analytics record).
 ///
+/// Only a tester's run (the world's tester tools, --qa) shows the show button; in a player's
+/// game the button's node is deactivated when the console is created.
+///
 /// A number with no level scene behind it (negative, 0 = the main scene, or past the packaged
 /// list) is refused with a message on `messageLabel`; nothing is stored or loaded then.
 class QAConsole : public Behaviour {

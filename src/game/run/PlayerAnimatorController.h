@@ -9,10 +9,11 @@ class TypeBuilder;
 
 /// Drives the character's animator: the bool "isRunning" mirrors the movement's `Run` every
 /// frame, and the level's end fires "Dance" on a win or "Die" on a loss. Subscribes to the
-/// level's `OnLvlEnd` on its first frame.
+/// level's `OnLvlEnd` on its first frame. On a loss the character's node is also thrown
+/// `knockBack` world units back (local −Z) over `knockBackTime` seconds (0: stays put).
 class PlayerAnimatorController : public Behaviour {
  public:
-  /// Scene-data fields "playerMovement", "anim".
+  /// Scene-data fields "playerMovement", "anim", "knockBack", "knockBackTime".
   static void Describe(TypeBuilder<PlayerAnimatorController>& b);
 
   void OnFirstFrame() override;
@@ -23,4 +24,6 @@ class PlayerAnimatorController : public Behaviour {
 
   Ref<PlayerMovementController> playerMovement;
   Ref<Animator> anim;
+  float knockBack = 0;
+  float knockBackTime = 0.3f;
 };

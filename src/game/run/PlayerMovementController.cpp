@@ -39,7 +39,10 @@ void PlayerMovementController::Update() {
   SwerveInputSystem* swerve = swerveInputSystem.Get();
   const float dt = GetWorld().GetTime().DeltaTime();
   const float moveFactorX = swerve ? swerve->moveFactorX : 0.0f;
-  swerveAmount = Clamp(dt * swerveSpeed * moveFactorX, -maxSwerveAmount, maxSwerveAmount);
+  // The finger's motion is already this frame's share of the drag, so it is not scaled by the
+  // frame time again (that made a drag go twice as far at 30 fps as at 60). The tuned factor
+  // stays what it was at 60 fps.
+  swerveAmount = Clamp(kTunedFrameSeconds * swerveSpeed * moveFactorX, -maxSwerveAmount, maxSwerveAmount);
 
   SceneNode& node = Node();
   // Along the node's own axes: sideways on its right, forward on its forward axis.

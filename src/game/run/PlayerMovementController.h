@@ -33,6 +33,9 @@ class PlayerMovementController : public Behaviour {
   Ref<SwerveInputSystem> swerveInputSystem;
   bool run = false;
   float forwardSpeed = 5;
+  /// Sideways displacement per design pixel of finger motion is swerveSpeed × this (the factor
+  /// was tuned at 60 frames per second, when it was multiplied by the frame time).
+  static constexpr float kTunedFrameSeconds = 1.0f / 60.0f;
   float swerveSpeed = 0.5f;
   float maxSwerveAmount = 1;
   float swerveAmount = 0;

@@ -141,7 +141,22 @@ void RollerController::IncreaseRollerWidth() {
   if (!collider) return;
   SceneNode& body = collider->Node();
   const float sx = body.LocalScale().x;
-  GetWorld().Tweens().ScaleAxisTo(body, 0, sx + widthDegree, scalingTime);
+  TweenPtr grow = GetWorld().Tweens().ScaleAxisTo(body, 0, sx + widthDegree, scalingTime);
+  // A part kept after a cut lies off its node's origin, and scaling about the origin would
+  // push it sideways off the handle: each step puts the part's centre back where it was.
+  const Renderer* r = rollerRenderer.Get();
+  if (SceneNode* parent = body.Parent(); grow && r && &r->Node() == &body) {
+    const Vec3 centre = parent->InverseTransformPoint(r->WorldBounds().Center());
+    grow->OnUpdate([node = Ref<SceneNode>(body), renderer = Ref<Renderer>(rollerRenderer), centre] {
+      SceneNode* n = node.Get();
+      const Renderer* part = renderer.Get();
+      SceneNode* up = n ? n->Parent() : nullptr;
+      if (!part || !up) return;
+      const Vec3 axis = n->LocalRotation() * Vec3(1.0f, 0.0f, 0.0f);
+      const Vec3 drift = up->InverseTransformPoint(part->WorldBounds().Center()) - centre;
+      n->SetLocalPosition(n->LocalPosition() - axis * glm::dot(drift, axis));
+    });
+  }
   StartBlendTicker(scalingTime);
 }
 
@@ -166,6 +181,9 @@ void RollerController::ChangeColor() {
 }
 
 void RollerController::AssignRollerCollider() {
+  // The slicer has already moved the cut-off part away: the kept part is the body from this
+  // moment, so what it touches is picked up and placed on it (it becomes a trigger at 0.1 s).
+  TakeBody();
   StartRoutine(UpdateColliderRoutine());
   Invoke("RemoveWasteItems", kWastePeriod, [this] { RemoveWasteItems(); });
 }
@@ -174,12 +192,16 @@ Routine RollerController::UpdateColliderRoutine() {
   co_await Seconds{0.1f};
   // The slicer has put the kept part of the body under this node by now and moved the cut-off
   // part away; the first mesh collider found is the body.
+  TakeBody();
+  if (MeshCollider* collider = rollerCollider.Get()) collider->SetTrigger(true);
+  StartBlendTicker(2.0f);
+}
+
+void RollerController::TakeBody() {
   rollerCollider = Node().GetComponentInChildren<MeshCollider>();
   MeshCollider* collider = rollerCollider.Get();
   rollerRenderer = collider ? collider->Node().GetComponent<Renderer>() : nullptr;
   WatchCollider(collider);
-  if (collider) collider->SetTrigger(true);
-  StartBlendTicker(2.0f);
 }
 
 void RollerController::RemoveWasteItems() {

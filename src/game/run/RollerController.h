@@ -58,12 +58,13 @@ class RollerController : public Behaviour {
   void UpdateItemsPosition(SceneNode& item);
   /// One frame's rotation of the body while rolling.
   void RotateRoller();
-  /// One growth: the body's X scale tweens `widthDegree` wider over `scalingTime` seconds, and
-  /// the stick follows.
+  /// One growth: the body's X scale tweens `widthDegree` wider over `scalingTime` seconds about
+  /// the body's own centre (a part kept after a cut stays where it is), and the stick follows.
   void IncreaseRollerWidth();
   /// Fires the animator's "ColorChange" trigger.
   void ChangeColor();
-  /// After a cut of the body: finds the kept body 0.1 s later, and sheds waste from 0.2 s on.
+  /// After a cut of the body: takes the kept part as the body at once (a trigger from 0.1 s
+  /// on), and sheds waste from 0.2 s on.
   void AssignRollerCollider();
   /// One waste pass (items beyond the body's ends leave), then the next in 0.2 s.
   void RemoveWasteItems();
@@ -75,6 +76,8 @@ class RollerController : public Behaviour {
  private:
   void OnRollerTriggerEnter(Collider& other);
   void WatchCollider(MeshCollider* collider);
+  /// The first mesh collider under this node (the body on the roller now) and its renderer.
+  void TakeBody();
   Routine UpdateColliderRoutine();
   Routine DropItemsRoutine(std::vector<Ref<SceneNode>>& list);
   void DropItem(SceneNode& item);

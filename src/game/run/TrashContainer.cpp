@@ -6,6 +6,7 @@
 #include "core/World.h"
 #include "core/data/FieldChecks.h"
 #include "core/data/TypeBuilder.h"
+#include "core/physics/Collider.h"
 #include "core/physics/Collision.h"
 #include "core/physics/RigidBody.h"
 #include "core/render/ParticleEffect.h"
@@ -35,7 +36,16 @@ void TrashContainer::Describe(TypeBuilder<TrashContainer>& b) {
 }
 
 void TrashContainer::OnCollisionEnter(Collision& collision) {
-  if (!collision.node || !collision.node->CompareTag("Roller")) return;
+  if (collision.node && collision.node->CompareTag("Roller")) Hit();
+}
+
+// The roller's body stops being solid once it has been cut: its entry into the bin's box is
+// then a trigger contact, and the bin must react to the same body in the same way.
+void TrashContainer::OnTriggerEnter(Collider& other) {
+  if (other.Node().CompareTag("Roller")) Hit();
+}
+
+void TrashContainer::Hit() {
   // One reaction per bin: a second contact (the roller touching again, or a second roller
   // collider) would give a second impulse and a second spill walking the same list.
   if (hit_) return;

@@ -4,6 +4,7 @@
 #include "core/Behaviour.h"
 #include "core/Ref.h"
 
+class Collider;
 class ParticleEffect;
 class Renderer;
 class RigidBody;
@@ -12,7 +13,8 @@ template <class T>
 class TypeBuilder;
 
 /// A trash bin on the track. When the roller runs into it (a solid contact with a collider
-/// tagged "Roller") it is knocked forward, spills its contents 8 units further down the track,
+/// tagged "Roller", or the entry of one that is a trigger, as the body is after a cut) it is
+/// knocked forward, spills its contents 8 units further down the track,
 /// where they become pickups 0.4 s after leaving, breaks apart after `delayToDestroy` seconds
 /// and is destroyed `destroyTime` seconds after the hit. It reacts to its first hit only.
 class TrashContainer : public Behaviour {
@@ -25,8 +27,10 @@ class TrashContainer : public Behaviour {
   const std::vector<Ref<SceneNode>>& Items() const { return items; }
 
   void OnCollisionEnter(Collision& collision) override;
+  void OnTriggerEnter(Collider& other) override;
 
  private:
+  void Hit();
   Routine DropItemsRoutine(std::vector<Ref<SceneNode>>& list);
   void DropItem(SceneNode& item);
   void ContainerDestruction();

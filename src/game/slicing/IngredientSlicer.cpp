@@ -1,5 +1,6 @@
 #include "game/slicing/IngredientSlicer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/SceneNode.h"
@@ -14,6 +15,24 @@ namespace {
 // World units. Bounds of a cut part carry float noise of about 1e-6; one slide step is
 // centeringSpeed / 60 (0.08 at the default), so this only catches parts that are centred.
 constexpr float kCentredWithin = 1e-4f;
+// A cut that would leave a part thinner than this share of the body, measured across the
+// plane, is refused: such a sliver changes nothing a player sees but would use up a cut.
+constexpr float kMinPartShare = 0.02f;
+
+/// True when `plane` leaves at least `kMinPartShare` of `body`'s extent across it on each side.
+bool CutsAWorthwhilePart(const Bounds& body, const Plane& plane) {
+  if (body.IsEmpty()) return true;  // nothing to measure: the service decides
+  float lo = 1e30f, hi = -1e30f;
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner((i & 1) ? body.max.x : body.min.x, (i & 2) ? body.max.y : body.min.y,
+                      (i & 4) ? body.max.z : body.min.z);
+    const float d = glm::dot(plane.normal, corner) + plane.distance;
+    lo = std::min(lo, d);
+    hi = std::max(hi, d);
+  }
+  const float least = kMinPartShare * (hi - lo);
+  return -lo >= least && hi >= least;
+}
 }  // namespace
 
 void IngredientSlicer::Describe(TypeBuilder<IngredientSlicer>& b) {
@@ -47,6 +66,8 @@ std::optional<SliceRequest> IngredientSlicer::PrepareData(const Plane& plane) {
   // A part cut off earlier is waste on its way out: cutting it again would have it re-centre
   // a roller it no longer rides on (and slide the roller off the track).
   if (maxSliceCount == 0 || !OnRoller()) return std::nullopt;
+  if (const Renderer* body = Node().GetComponent<Renderer>(); body && !CutsAWorthwhilePart(body->WorldBounds(), plane))
+    return std::nullopt;
   return SliceableBase::PrepareData(plane);
 }
 

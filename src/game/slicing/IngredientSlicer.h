@@ -8,7 +8,8 @@ class RollerController;
 template <class T>
 class TypeBuilder;
 
-/// The cuttable body the roller carries. It allows `maxSliceCount` more cuts, keeps the wider
+/// The cuttable body the roller carries. It allows `maxSliceCount` more cuts (a cut that would
+/// leave a part thinner than 2 % of the body across the plane is refused and costs none), keeps the wider
 /// part of each cut on the roller, hands the narrower one to the level's holder for loose
 /// objects (destroyed 5 s later), lets the roller re-take its collider and shed waste, and
 /// 0.2 s later slides the roller sideways until the kept part is centred under the handle.

@@ -20,7 +20,8 @@ void MenuUI::Describe(TypeBuilder<MenuUI>& b) {
       .Field("levelUI", &MenuUI::levelUI)
       .Field("coinsUI", &MenuUI::coinsUI)
       .Field("blackImage", &MenuUI::blackImage)
-      .Field("restartButton", &MenuUI::restartButton);
+      .Field("restartButton", &MenuUI::restartButton)
+      .Field("loseDelay", &MenuUI::loseDelay);
 }
 
 void MenuUI::OnCreated() {
@@ -61,9 +62,16 @@ void MenuUI::OnDestroyed() {
 void MenuUI::OnLevelEnd(bool playerWon) {
   if (playerWon) {
     Invoke("ShowWinUI", 1.0f, [this] { ShowWinUI(); });
-  } else if (LoseUI* lose = loseUI.Get()) {
-    lose->Show();
+  } else if (loseDelay > 0) {
+    // The player first sees the hit and the fall; the screen follows.
+    Invoke("ShowLoseUI", loseDelay, [this] { ShowLoseUI(); });
+  } else {
+    ShowLoseUI();
   }
+}
+
+void MenuUI::ShowLoseUI() {
+  if (LoseUI* lose = loseUI.Get()) lose->Show();
 }
 
 WinUI* MenuUI::GetWinUI() const { return winUI.Get(); }
@@ -77,6 +85,7 @@ void MenuUI::OnLevelLoadingStart() {
   // A restart pressed in the second between a win and its screen replays the level; the
   // win screen must not open over it.
   CancelInvoke("ShowWinUI");
+  CancelInvoke("ShowLoseUI");
   if (ButtonView* b = restartButton.Get()) b->SetInteractable(false);
   if (ImageView* cover = blackImage.Get()) {
     cover->SetColor(Extensions::WithAlpha(cover->GetColor(), 1.0f));

@@ -34,7 +34,9 @@ class MenuUI : public Behaviour {
   /// Attaches to `OnLevelEnd` of the game controller, then to `OnLevelLoadingStart` and
   /// `OnLevelLoaded` of the levels controller.
   void Init();
-  /// Opens the win screen after 1 s (a timed call "ShowWinUI") or the lose screen at once.
+  /// Opens the win screen after 1 s (a timed call "ShowWinUI"), or the lose screen after
+  /// `loseDelay` seconds ("ShowLoseUI"; at once when 0, the default). A level that starts
+  /// loading cancels both.
   void OnLevelEnd(bool playerWon);
 
   /// The screens and the restart button it drives (null when not set).
@@ -55,6 +57,7 @@ class MenuUI : public Behaviour {
   void OnLevelLoadingStart();
   void OnLevelLoaded();
   void ShowWinUI();
+  void ShowLoseUI();
 
   Ref<SettingsUI> settingsUI;
   Ref<WinUI> winUI;
@@ -63,6 +66,7 @@ class MenuUI : public Behaviour {
   Ref<SceneNode> coinsUI;
   Ref<ImageView> blackImage;
   Ref<ButtonView> restartButton;
+  float loseDelay = 0;
 
   Ref<GameC> gameSource_;          // controller the hub listens to
   Ref<LevelsController> levelsSource_;

@@ -8,6 +8,8 @@
 #include "game/ui/LoadingScreen.h"
 #include "game/ui/LoseUI.h"
 #include "game/ui/MenuUI.h"
+#include "game/ui/LevelProgressUI.h"
+#include "game/ui/LossFeedback.h"
 #include "game/ui/ProgressBar.h"
 #include "game/ui/SettingsUI.h"
 #include "game/ui/ShopButton.h"
@@ -44,6 +46,8 @@ void RegisterUiTypes(TypeRegistry& types) {
   types.Register<SettingsUI>("SettingsUI");
   types.Register<StageProgress>("StageProgress");
   types.Register<ProgressBar>("ProgressBar");
+  types.Register<LevelProgressUI>("LevelProgressUI");
+  types.Register<LossFeedback>("LossFeedback");
   types.Register<StarsUI>("StarsUI");
   types.Register<StageDemoForm>("StageDemoForm");
   types.Register<StartForm>("StartForm");

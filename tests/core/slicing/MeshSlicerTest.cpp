@@ -9,6 +9,8 @@
 
 #include "core/slicing/MeshTopology.h"
 #include "core/slicing/TestMeshes.h"
+#include "core/slicing/CutAudit.h"
+#include "core/render/MeshFactory.h"
 
 namespace {
 using namespace test_meshes;
@@ -68,8 +70,10 @@ TEST(MeshSlicerTest, CutsClosedMeshesIntoTwoClosedPartsThatKeepTheVolume) {
     ASSERT_TRUE(MeshTopology::IsClosed(c.mesh)) << "test mesh";
     const MeshCutResult r = MeshSlicer::Cut(c.mesh, c.plane);
     ASSERT_EQ(r.status, CutStatus::Sliced) << ToString(r.status);
-    ExpectSoundPart(r.negative, c.mesh, c.plane, 1.0f, "negative");
-    ExpectSoundPart(r.positive, c.mesh, c.plane, -1.0f, "positive");
+    EXPECT_TRUE(MeshTopology::IsClosed(r.negative));
+    EXPECT_TRUE(MeshTopology::IsClosed(r.positive));
+    EXPECT_EQ(cut_audit::InvertedCapTriangles(r.negative, c.plane, 1.0, MeshTopology::DefaultTolerance(c.mesh)), 0);
+    EXPECT_EQ(cut_audit::InvertedCapTriangles(r.positive, c.plane, -1.0, MeshTopology::DefaultTolerance(c.mesh)), 0);
     const double whole = MeshTopology::Volume(c.mesh);
     const double neg = MeshTopology::Volume(r.negative), pos = MeshTopology::Volume(r.positive);
     EXPECT_GT(neg, 0.0);
@@ -184,12 +188,27 @@ TEST(MeshSlicerTest, RefusesBadInput) {
       {"no triangles", Mesh{}, middle, CutStatus::Malformed},
       {"zero normal", Box(), Plane{Vec3(0.0f), 0.0f}, CutStatus::BadPlane},
       {"NaN normal", Box(), Plane{Vec3(nan, 0, 0), 0.0f}, CutStatus::BadPlane},
-      {"infinite distance", Box(), Plane{Vec3(1, 0, 0), inf}, CutStatus::BadPlane},
+      {"infinite distance", Box(), Plane{Vec3(1, 0, 0), inf}, CutStatus::BadDistance},
+      {"NaN distance", Box(), Plane{Vec3(1, 0, 0), nan}, CutStatus::BadDistance},
+      {"infinite normal", Box(), Plane{Vec3(inf, 0, 0), 0.0f}, CutStatus::BadPlane},
   };
   for (const auto& c : cases) {
     const MeshCutResult r = MeshSlicer::Cut(c.mesh, c.plane);
     EXPECT_EQ(r.status, c.status) << c.name << ": " << ToString(r.status);
     EXPECT_FALSE(r.Sliced()) << c.name;
+  }
+}
+
+// A normal whose squared length overflows a float is still a direction.
+TEST(MeshSlicerTest, HugeButFiniteNormalsCut) {
+  for (const Vec3 n : {Vec3(1e20f, 1e20f, 0), Vec3(3e38f, 0, 0), Vec3(-2e19f, 1e-3f, 5e19f)}) {
+    SCOPED_TRACE(n.x);
+    const Plane given{n, 0.0f};
+    EXPECT_TRUE(given.IsValid());
+    EXPECT_EQ(MeshSlicer::Cut(Box(), given).status, CutStatus::Sliced);
+    const Plane made = Plane::FromPointNormal(Vec3(0.1f, 0, 0), n);
+    EXPECT_NEAR(glm::length(made.normal), 1.0f, 1e-6f);
+    EXPECT_EQ(MeshSlicer::Cut(Box(), made).status, CutStatus::Sliced);
   }
 }
 
@@ -242,5 +261,50 @@ TEST(MeshSlicerTest, RandomPlanesThroughCurvedMeshesGiveSoundParts) {
     }
     EXPECT_GT(sliced, 20) << name;
   }
+}
+}  // namespace
+
+namespace {
+// Two cuts that once went wrong: the roller's cap refused (points almost on a line never
+// became ears) and the box's caps left three edges open each.
+TEST(MeshSlicerTest, CutsThatOnceFailedGiveClosedParts) {
+  struct Case {
+    const char* name;
+    Mesh mesh;
+    Plane plane;
+    double negativeVolume;  // < 0: not checked
+  };
+  const std::vector<Case> cases = {
+      {"roller", mesh_factory::Roller(0.5f, 2.5f), Plane{{0x1.fc2b8cp-1f, -0x1.39c806p-5f, -0x1.daceep-4f}, 0x1.0a091ap-2f}, -1},
+      {"box", mesh_factory::Box({1, 2, 3}), Plane{{-0x1.54d482p-1f, -0x1.7a8858p-1f, 0x1.9f11f6p-4f}, -0x1.3962c8p+0f}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MeshCutResult r = MeshSlicer::Cut(c.mesh, c.plane);
+    ASSERT_EQ(r.status, CutStatus::Sliced) << ToString(r.status);
+    EXPECT_TRUE(MeshTopology::IsClosed(r.negative));
+    EXPECT_TRUE(MeshTopology::IsClosed(r.positive));
+    EXPECT_EQ(cut_audit::InvertedCapTriangles(r.negative, c.plane, 1.0, MeshTopology::DefaultTolerance(c.mesh)), 0);
+    EXPECT_EQ(cut_audit::InvertedCapTriangles(r.positive, c.plane, -1.0, MeshTopology::DefaultTolerance(c.mesh)), 0);
+    EXPECT_NEAR((MeshTopology::Volume(r.negative) + MeshTopology::Volume(r.positive)) / MeshTopology::Volume(c.mesh), 1.0, 1e-6);
+  }
+  // The roller's true parts.
+  const MeshCutResult r = MeshSlicer::Cut(cases[0].mesh, cases[0].plane);
+  const double a = MeshTopology::Volume(r.negative), b = MeshTopology::Volume(r.positive);
+  EXPECT_NEAR(std::min(a, b) / (a + b), 0.770 / (0.770 + 1.180), 0.01);
+}
+
+// Random cuts of every mesh of the table: none refused, no open part, no cap triangle facing
+// into its part (but for a few thinner than float rounding), volumes kept. A few dozen per
+// mesh here (it runs under ASan too); the slicer's benchmark runs 100,000 (`BM_RandomCutsAudit`).
+TEST(MeshSlicerTest, RandomCutsOfManyShapesAreNeverRefusedOpenOrInverted) {
+  cut_audit::Tally all;
+  for (const cut_audit::NamedMesh& m : cut_audit::Meshes()) all.Merge(cut_audit::RandomCuts(m, 40, 11));
+  EXPECT_GT(all.sliced, all.planes * 8 / 10);
+  EXPECT_EQ(all.refused, 0) << all.firstFault;
+  EXPECT_EQ(all.openParts, 0) << all.firstFault;
+  EXPECT_EQ(all.invertedTriangles, 0) << all.firstFault;
+  EXPECT_LE(all.degenerateInverted, all.planes / 100);
+  EXPECT_LT(all.worstVolumeError, 1e-6);
 }
 }  // namespace

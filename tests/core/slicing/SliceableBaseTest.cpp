@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <limits>
+#include <stdexcept>
+#include <thread>
 #include <memory>
 #include <vector>
 
 #include "core/physics/BoxCollider.h"
+#include "core/physics/ConvexHullPoints.h"
 #include "core/physics/MeshCollider.h"
 #include "core/render/Renderer.h"
 #include "core/services/DebugLog.h"
@@ -104,6 +109,12 @@ TEST_F(SliceableBaseTest, CutArrivesNextFrameWithTheCutNodeBehindAndItsCopyInFro
     EXPECT_EQ(colliders[1]->SharedMesh().get(), &shown) << "the trigger follows the renderer's cut";
     EXPECT_TRUE(MeshTopology::IsClosed(*colliders[0]->SharedMesh()));
     EXPECT_NEAR(MeshTopology::Volume(*colliders[0]->SharedMesh()), MeshTopology::Volume(shown), 1e-6);
+    // The worker made each collider part's hull points with the cut: the physics step on the
+    // main thread only hands them on.
+    for (const MeshCollider* c : colliders) {
+      ASSERT_TRUE(c->SharedHullPoints()) << (c->IsTrigger() ? "trigger" : "solid");
+      EXPECT_EQ(*c->SharedHullPoints(), ConvexHullPoints(c->SharedMesh()->positions));
+    }
   }
   ASSERT_TRUE(copy->GetComponent<RecordingBody>());
   EXPECT_EQ(copy->GetComponent<RecordingBody>()->LastSliceId(), 42);
@@ -219,6 +230,47 @@ TEST_F(SliceableBaseTest, BodyDestroyedWhileCuttingGetsNoOutcome) {
   Frame();
   other.GetComponent<RecordingBody>()->Slice(AtX(10.2f), 5);
   world.reset();
+}
+
+// The request's callback and what it captured die on the main thread, also when the body dies
+// while a worker still cuts it (a capture's destructor may touch the scene).
+TEST_F(SliceableBaseTest, CallbackOfABodyDestroyedMidCutDiesOnTheMainThread) {
+  if (!SliceWorkerPool::Threaded()) GTEST_SKIP() << "cuts run inline";
+  struct Capture {
+    std::atomic<bool>* died;
+    std::thread::id* where;
+    ~Capture() {
+      *where = std::this_thread::get_id();
+      died->store(true);
+    }
+  };
+  SceneNode& root = Node("Root");
+  SceneNode& body = Node("Body", &root);
+  body.AddComponent<Renderer>().SetMesh(std::make_shared<Mesh>(test_meshes::Barrel(0.5f, 2.0f, 400, 200)));
+  body.AddComponent<RecordingBody>(&outcomes);
+  Frame();
+  std::atomic<bool> died{false};
+  std::thread::id where;
+  {
+    auto capture = std::make_shared<Capture>(Capture{&died, &where});
+    body.GetComponent<RecordingBody>()->Slice(Plane::FromPointNormal({0.1f, 0, 0}, {1, 0.2f, 0}), 3,
+                                              [capture](const SliceOutcome&) {});
+  }
+  world->DestroyImmediate(root);  // the worker is still cutting 160,000 triangles
+  for (int i = 0; i < 400 && !died; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(died);
+  EXPECT_EQ(where, std::this_thread::get_id());
+  EXPECT_TRUE(outcomes.empty());
+}
+
+// A job that throws ends alone: the pool goes on with the next job.
+TEST(SliceWorkerPoolTest, AJobThatThrowsLeavesThePoolWorking) {
+  SliceWorkerPool pool(1);
+  std::atomic<bool> ran{false};
+  pool.Submit([] { throw std::runtime_error("out of memory"); });
+  pool.Submit([&] { ran = true; });
+  for (int i = 0; i < 400 && !ran; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(ran);
 }
 
 TEST_F(SliceableBaseTest, CopiedNodesKeepStructureAndSettings) {

@@ -126,4 +126,40 @@ inline Mesh TwoBoxes() {
   return a;
 }
 
+/// A closed profile in (radius, height), counter-clockwise, turned around the Y axis with
+/// `segments` steps: a tube from a rectangle, a cup from an L-shaped outline whose first and
+/// last points lie on the axis. Vertices on the axis are one vertex per profile point.
+inline Mesh Lathe(const std::vector<Vec2>& profile, int segments) {
+  Mesh m;
+  const float pi = 3.14159265358979f;
+  const std::uint32_t n = static_cast<std::uint32_t>(profile.size());
+  std::vector<std::uint32_t> first(n);
+  for (std::uint32_t j = 0; j < n; ++j) {
+    first[j] = static_cast<std::uint32_t>(m.positions.size());
+    const int count = profile[j].x == 0.0f ? 1 : segments;
+    for (int i = 0; i < count; ++i) {
+      const float a = 2.0f * pi * static_cast<float>(i) / static_cast<float>(segments);
+      AddVertex(m, {profile[j].x * std::cos(a), profile[j].y, profile[j].x * std::sin(a)}, {std::cos(a), 0, std::sin(a)},
+                {static_cast<float>(i) / static_cast<float>(segments), static_cast<float>(j) / static_cast<float>(n)});
+    }
+  }
+  auto at = [&](std::uint32_t j, int i) { return profile[j].x == 0.0f ? first[j] : first[j] + static_cast<std::uint32_t>(i % segments); };
+  for (std::uint32_t j = 0; j < n; ++j) {
+    const std::uint32_t k = (j + 1) % n;
+    for (int i = 0; i < segments; ++i) {
+      const std::uint32_t a = at(j, i), b = at(k, i), c = at(k, i + 1), d = at(j, i + 1);
+      if (a != d) m.indices.insert(m.indices.end(), {a, c, d});
+      if (b != c) m.indices.insert(m.indices.end(), {a, b, c});
+    }
+  }
+  return m;
+}
+
+/// Tube along Y: outer radius 0.5, inner 0.3, height 1.
+inline Mesh Tube(int segments = 32) { return Lathe({{0.3f, 0}, {0.5f, 0}, {0.5f, 1}, {0.3f, 1}}, segments); }
+/// Cup along Y: radius 0.5, wall and bottom 0.1 thick, height 1, open at the top.
+inline Mesh Cup(int segments = 32) {
+  return Lathe({{0, 0}, {0.5f, 0}, {0.5f, 1}, {0.4f, 1}, {0.4f, 0.1f}, {0, 0.1f}}, segments);
+}
+
 }  // namespace test_meshes

@@ -23,6 +23,7 @@ class FlowQAConsoleTest : public FlowFixture {
  protected:
   void SetUp() override {
     FlowFixture::SetUp();
+    world->SetTesterTools(true);  // a tester's run (--qa)
     LoadMain("", "flow/qa");
     world->Scenes().LoadSceneAsync(1);
     ASSERT_TRUE(FrameUntil([&] { return LevelScene() == 1; }));

@@ -83,3 +83,38 @@ TEST_F(BonusZoneTest, WinWithNothingLitPlaysNoBand) {
   EXPECT_EQ(PlayedEffects(), 0);
 }
 }  // namespace
+
+namespace {
+class PackagedBonusZoneTest : public FinaleFixture {};
+float Distance(const Color& a, const Color& b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+}  // namespace
+
+TEST_F(PackagedBonusZoneTest, EachBandLightsInItsOwnColourAndCarriesItsMultiplier) {
+  SceneNode& zone = Make("templates/bonus_zone_30.json", Vec3(0, 0, 3));
+  Frame();
+  auto segment = [&](int b, int i) -> BonusZone& {
+    return *zone.Find("Band" + std::to_string(b) + "/Seg" + std::to_string(i))->GetComponent<BonusZone>();
+  };
+  std::vector<Color> unlit;
+  for (int b = 0; b < 3; ++b) unlit.push_back(segment(b, 0).Node().GetComponent<Renderer>()->GetColor());
+  for (int i = 0; i < 2000 && level->BonusAmount() < 30; ++i) Drive(kFrame, 4.0f);
+  ASSERT_EQ(level->BonusAmount(), 30);
+
+  std::vector<Color> lit;
+  for (int b = 0; b < 3; ++b) {
+    SCOPED_TRACE("band " + std::to_string(b));
+    lit.push_back(segment(b, 0).Node().GetComponent<Renderer>()->GetColor());
+    for (int i = 1; i < 10; ++i) EXPECT_EQ(segment(b, i).Node().GetComponent<Renderer>()->GetColor(), lit[b]);
+    EXPECT_GT(Distance(lit[b], unlit[b]), 0.4f) << "a lit segment stands out from the waiting ones";
+    // "x" and the band's figure (1, 2, 3: 2, 5 and 5 strokes) painted on the band.
+    const SceneNode* label = zone.Find("Band" + std::to_string(b) + "/Label");
+    ASSERT_NE(label, nullptr);
+    const std::size_t strokes[] = {2 + 2, 2 + 5, 2 + 5};
+    EXPECT_EQ(label->Children().size(), strokes[b]);
+  }
+  EXPECT_GT(Distance(lit[0], lit[1]), 0.3f);
+  EXPECT_GT(Distance(lit[1], lit[2]), 0.3f);
+  EXPECT_GT(Distance(lit[0], lit[2]), 0.3f);
+}

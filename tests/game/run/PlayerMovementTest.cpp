@@ -52,6 +52,33 @@ TEST_F(PlayerMovementTest, RunsForwardAndSwervesByThisFramesHorizontalPixels) {
   EXPECT_NEAR(Player().Position().z, 6.0f * 11 / 60.0f, 1e-4f);
 }
 
+TEST_F(PlayerMovementTest, TheSameShareOfTheScreenSwervesTheSameOnEveryScreenAndFrameRate) {
+  // A drag from 20 % to 50 % of the width over half a second, then 10 % back in one frame:
+  // 0.3 × 720 design pixels × 0.5 / 60 = 1.8 units right, then 0.6 back.
+  const struct {
+    float width;
+    int fps;
+  } cases[] = {{450, 60}, {720, 60}, {1080, 60}, {720, 30}, {720, 120}, {450, 30}, {1080, 120}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.width)) + " px at " + std::to_string(c.fps) + " fps");
+    world = std::make_unique<World>();
+    SetUp();
+    world->SetScreenSize({c.width, c.width * 16 / 9});
+    Start();
+    const float dt = 1.0f / static_cast<float>(c.fps);
+    auto step = [&](float share) {
+      world->GetInput().SetPointer(true, {share * c.width, 300});
+      world->Step(dt);
+    };
+    step(0.2f);
+    const int frames = c.fps / 2;
+    for (int i = 1; i <= frames; ++i) step(0.2f + 0.3f * static_cast<float>(i) / static_cast<float>(frames));
+    EXPECT_NEAR(Player().Position().x, 1.8f, 1e-4f);
+    step(0.4f);
+    EXPECT_NEAR(Player().Position().x, 1.2f, 1e-4f);
+  }
+}
+
 TEST_F(PlayerMovementTest, AFastDragMovesAtMostMaxSwerveAmountAndTheTrackBoundsHold) {
   Start();
   Press(0);

@@ -12,6 +12,7 @@
 #include "core/data/TypeRegistry.h"
 #include "core/physics/BoxCollider.h"
 #include "core/physics/MeshCollider.h"
+#include "core/physics/SphereCollider.h"
 #include "core/render/Renderer.h"
 #include "core/scene/SceneManager.h"
 #include "core/services/Services.h"
@@ -19,6 +20,7 @@
 #include "game/GameTypes.h"
 #include "game/flow/LevelController.h"
 #include "game/run/RollerController.h"
+#include "game/run/TrashContainer.h"
 #include "game/slicing/Blade.h"
 #include "game/slicing/BladeSliceableAsync.h"
 #include "support/WorldFixture.h"
@@ -236,5 +238,86 @@ TEST_F(IngredientSlicerTest, EqualHalvesStayOnTheRoller) {
   EXPECT_FLOAT_EQ(Width(Spin().Child(0)), Width(Spin().Child(1)));
   EXPECT_EQ(Spin().Child(0).GetComponent<IngredientSlicer>()->maxSliceCount, 2);
   EXPECT_EQ(Spin().Child(1).GetComponent<IngredientSlicer>()->maxSliceCount, 2);
+}
+
+TEST_F(IngredientSlicerTest, ACutLeavingASliverIsRefusedAndCostsNoCut) {
+  struct Case {
+    float x;   // the first blade's line; the body spans -1.25 to 1.25
+    bool cut;  // whether that blade cuts
+  };
+  // 2 % of the body's 2.5 is 0.05: a blade closer than that to an end cuts nothing.
+  for (const Case c : {Case{1.23f, false}, Case{-1.22f, false}, Case{1.15f, true}}) {
+    SCOPED_TRACE(testing::Message() << "blade at " << c.x);
+    world = std::make_unique<World>();
+    SetUp();
+    Load("cut.json");
+    world->DestroyImmediate(Find("Blades/Right"));
+    AddBlade(c.x, 4.0f);
+    AddBlade(0.0f, 12.0f);  // then one through the middle
+    Start();
+    ASSERT_TRUE(FrameUntil([&] { return Find("Player").Position().z > 7.0f; }));
+    Frame(3);
+    EXPECT_EQ(Bodies(Holder()), c.cut ? 1 : 0);
+    EXPECT_EQ(Body()->GetComponent<IngredientSlicer>()->maxSliceCount, c.cut ? 2 : 3);
+    ASSERT_TRUE(FrameUntil([&] { return Bodies(Holder()) == (c.cut ? 2 : 1); }, 180)) << "the next blade still cuts";
+    EXPECT_EQ(Body()->GetComponent<IngredientSlicer>()->maxSliceCount, c.cut ? 1 : 2);
+  }
+}
+
+TEST_F(IngredientSlicerTest, TheKeptCopyPicksUpFromTheMomentItIsKept) {
+  Load("cut.json");
+  world->DestroyImmediate(Find("Blades/Right"));
+  AddBlade(-0.7f, 8.0f);  // the part right of the line is the wider: the copy stays
+  SceneNode& original = *Body();
+  Start();
+  ASSERT_TRUE(FrameUntil([&] { return Bodies(Holder()) == 1; }));
+  ASSERT_EQ(&Holder().Child(0), &original) << "the cut node went, its copy is the body";
+  SceneNode& kept = *Body();
+  // An item right in the kept part, on the frame of the cut: well before the 0.1 s refresh.
+  SceneNode& item = world->CreateNode("Late", &Find("Items"));
+  item.SetTag("Item");
+  item.SetPosition(kept.GetComponent<Renderer>()->WorldBounds().Center() + Vec3(0, -0.3f, 0.3f));
+  item.AddComponent<SphereCollider>().SetTrigger(true);
+  Frame(2);
+  ASSERT_FALSE(Roller().Items().empty());
+  EXPECT_EQ(Roller().Items().back().Get(), &item);
+  EXPECT_EQ(item.Parent(), &Spin()) << "carried on the roller";
+  EXPECT_EQ(Roller().RollerRenderer(), kept.GetComponent<Renderer>());
+}
+
+TEST_F(IngredientSlicerTest, ABinReactsToTheBodyAfterACutAsBefore) {
+  for (bool cutFirst : {false, true}) {
+    SCOPED_TRACE(cutFirst ? "after a cut" : "uncut body");
+    world = std::make_unique<World>();
+    SetUp();
+    Load("after_cut.json");
+    if (!cutFirst) world->DestroyImmediate(Find("Blades/Right"));
+    auto& bin = *Find("Bin").GetComponent<TrashContainer>();
+    Start();
+    ASSERT_TRUE(FrameUntil([&] { return bin.WasHit(); }, 240)) << "the roller reached the bin";
+    EXPECT_EQ(Bodies(Holder()), cutFirst ? 1 : 0);
+    EXPECT_EQ(Body()->GetComponent<MeshCollider>()->IsTrigger(), cutFirst);
+    EXPECT_EQ(world->GetServices().GetHaptics().PlayedCount(HapticType::Medium), 1u);
+    Frame(2);
+    EXPECT_GT(Find("Bin").Position().z, 14.05f) << "knocked forward";
+  }
+}
+
+TEST_F(IngredientSlicerTest, GrowthAfterACutKeepsTheBodyCentredOnTheRoller) {
+  Load("after_cut.json");
+  Start();
+  ASSERT_TRUE(FrameUntil([&] { return Bodies(Holder()) == 1; }));
+  SceneNode& handle = Find("Player/Roller/Handle");
+  RunFor(1.5f);  // re-centred under the handle
+  SceneNode& body = *Body();
+  const float offset = CentreX(body) - handle.Position().x;
+  ASSERT_LT(std::abs(offset), 0.1f);
+  const float width = Width(body);
+  Ref<SceneNode> last(Find("Pickups/Grow2"));
+  ASSERT_TRUE(FrameUntil([&] { return !last; }, 600)) << "the roller took all three pickups";
+  RunFor(0.6f);
+  EXPECT_NEAR(body.LocalScale().x, 2.5f + 3 * 0.2f, 1e-4f);
+  EXPECT_NEAR(Width(body), width * 3.1f / 2.5f, 0.01f) << "three growths";
+  EXPECT_NEAR(CentreX(body) - handle.Position().x, offset, 0.005f) << "the kept part stays under the handle";
 }
 }  // namespace
