@@ -41,11 +41,12 @@ int App::Start() {
     }
   }
   auto prefs = std::make_unique<PrefStore>(prefsPath);
-  if (!prefs->Ok()) {
-    // Playing on in memory would silently drop the player's progress at the next save.
-    err_ << "rollrun: " << prefs->Error() << '\n';
-    return 1;
-  }
+  // A file that cannot be used does not keep the player from playing: progress is kept in
+  // memory and the screen says so (SaveNotice); the terminal gets the whole line.
+  if (!prefs->Ok()) err_ << "rollrun: warning: " << prefs->Error() << '\n';
+  if (!prefs->KeptAside().empty())
+    err_ << "rollrun: warning: " << prefsPath << ": not a usable preference file; kept as " << prefs->KeptAside()
+         << ", a new one started\n";
   services.SetPrefs(std::move(prefs));
 
   RegisterGameTypes(world_->Types());
@@ -125,8 +126,8 @@ int App::Shutdown() {
     services.OnApplicationQuit.Invoke();
   }
   PrefStore& prefs = services.Prefs();
-  prefs.Flush();
-  if (prefs.FailedWrites() > 0) {
+  prefs.Flush();  // also one more try for what a full disk refused
+  if (prefs.UnsavedKeys() > 0) {
     // The game saw its writes succeed; the exit code must not.
     err_ << "rollrun: " << prefs.LastWriteError() << '\n';
     return 1;

@@ -92,7 +92,29 @@ std::string Error(std::string_view option, std::string_view message) {
   return line;
 }
 
-std::string Quoted(const std::string& value) { return "'" + value + "'"; }
+// An argument is echoed inside quotes with its control characters escaped, so that the error
+// stays one line on the terminal whatever was typed.
+std::string Quoted(const std::string& value) {
+  std::string out = "'";
+  for (const char c : value) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (u < 0x20 || u == 0x7f) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
 
 // Digits only: no sign, no spaces, no suffix.
 std::optional<std::uint64_t> ParseUnsigned(const std::string& text) {

@@ -22,12 +22,9 @@ void HapticsLog::Attach() {
 }
 
 void HapticsLog::Print() {
-  const auto& records = world_.GetServices().GetHaptics().Records();
-  if (records.size() < printed_) printed_ = 0;  // someone cleared the record
-  for (; printed_ < records.size(); ++printed_) {
-    const Haptics::Record& r = records[printed_];
+  world_.GetServices().GetHaptics().ForEachNew(printed_, [this](const Haptics::Record& r) {
     out_ << "haptics: frame " << world_.GetTime().FrameCount() << ": " << Name(r.type)
          << (r.played ? " (played)" : " (vibration off)") << '\n';
-  }
+  });
   out_.flush();
 }

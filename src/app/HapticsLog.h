@@ -1,5 +1,5 @@
 #pragma once
-#include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 
 #include "core/PhaseHook.h"
@@ -19,6 +19,6 @@ class HapticsLog {
   void Print();
   World& world_;
   std::ostream& out_;
-  std::size_t printed_ = 0;
+  std::uint64_t printed_ = 0;
   PhaseHook printHook_;
 };

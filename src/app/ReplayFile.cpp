@@ -13,6 +13,8 @@
 
 #include <fmt/format.h>
 
+#include "core/ui/Canvas.h"
+
 namespace {
 
 std::vector<std::string> Words(const std::string& line) {
@@ -29,6 +31,9 @@ std::optional<std::uint64_t> Unsigned(const std::string& text) {
   if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
   return v;
 }
+
+// How far past the edges of the design canvas a recorded position may lie, in canvas sizes.
+constexpr float kOffScreenMargin = 0.5f;
 
 std::optional<float> Number(const std::string& text) {
   if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos) return std::nullopt;
@@ -117,6 +122,13 @@ std::optional<ReplayFile> ReplayFile::Parse(const std::string& text, const std::
           auto x = Number(w[2]);
           auto y = Number(w[3]);
           if (!x || !y) return fail("expected 'FRAME " + w[1] + " X Y' with numbers");
+          // A finger stays on the screen, give or take a drag that runs past its edge; far-off
+          // positions only come from a damaged or crafted file, and would throw the swerve out.
+          const Vec2 design = Canvas::kDesignResolution;
+          const Vec2 lo = -kOffScreenMargin * design, hi = (1.0f + kOffScreenMargin) * design;
+          if (*x < lo.x || *x > hi.x || *y < lo.y || *y > hi.y)
+            return fail(fmt::format("position {} {} lies off the screen (x from {} to {}, y from {} to {})",
+                                    w[2], w[3], lo.x, hi.x, lo.y, hi.y));
           file.reports.push_back({*frame, w[1] == "down", Vec2(*x, *y)});
         } else {
           return fail("expected 'FRAME down X Y', 'FRAME up X Y' or 'FRAME dt SECONDS'");

@@ -19,7 +19,8 @@
 ///     end 5400                  the run's number of frames (last line)
 ///
 /// Frames count from 1 (the world's frame count during the frame); reports of one frame keep
-/// their order. Positions are canvas pixels of the 720 × 1280 design (origin bottom-left, y up).
+/// their order. Positions are canvas pixels of the 720 × 1280 design (origin bottom-left, y up),
+/// at most half a canvas off its edges.
 /// The replay scales them to its own screen (--size), and the swerve reads the finger's motion
 /// as a share of the screen's width, so a replay played on a screen of the recorded shape
 /// reproduces its run at another size too: exactly whenever each recorded position, scaled and

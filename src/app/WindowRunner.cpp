@@ -388,10 +388,12 @@ int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
     if (bench) GlRenderer::Finish();  // count the drawing, not just its queueing
     SDL_GL_SwapWindow(window.Get());
     if (done == 0) firstFrameNs = NowNs();
-    frameTimes.push_back(seconds(frameStart, SDL_GetPerformanceCounter()));
-    const DrawFigures drawn = renderer.LastFrame();
-    triangles.push_back(static_cast<double>(drawn.triangles));
-    drawCalls.push_back(static_cast<double>(drawn.drawCalls));
+    if (bench) {  // figures are kept only for the bounded --bench-frames run
+      frameTimes.push_back(seconds(frameStart, SDL_GetPerformanceCounter()));
+      const DrawFigures drawn = renderer.LastFrame();
+      triangles.push_back(static_cast<double>(drawn.triangles));
+      drawCalls.push_back(static_cast<double>(drawn.drawCalls));
+    }
     ++done;
 
     const int cap = world.GetTime().TargetFrameRate();
@@ -401,6 +403,7 @@ int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
     }
   }
 
+  if (run.figuresKept != nullptr) *run.figuresKept = frameTimes.size();
   if (!target.error.empty()) {
     err << "rollrun: " << target.error << '\n';
     return 1;

@@ -23,6 +23,9 @@ struct WindowRun {
   /// Size the window opens at, in screen units (0: WindowRunner::kWidth × kHeight).
   int width = 0;
   int height = 0;
+  /// When set, receives the number of frames whose figures the run kept (only --bench-frames
+  /// keeps any, so a long session does not grow).
+  std::uint64_t* figuresKept = nullptr;
 };
 
 /// Drives an app in a resizable portrait SDL window with an OpenGL context: the main camera's

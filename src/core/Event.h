@@ -3,12 +3,21 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
 
 #include "core/Object.h"
+
+namespace event_detail {
+/// Logs what a listener threw in the debug log of the listener's world, with the listener as
+/// context. Returns false when the listener is not a component (the raiser then gets the throw).
+bool ReportListenerError(const Object* listener, std::exception_ptr error);
+/// One exception that stands for several listeners' throws (their messages joined).
+std::exception_ptr JoinErrors(const std::vector<std::exception_ptr>& errors);
+}  // namespace event_detail
 
 /// Identifies one subscription made with a plain callable.
 struct EventToken {
@@ -22,6 +31,9 @@ struct EventToken {
 /// raise, and one removed meanwhile is still called by this one.
 /// Listeners given as object + member function are identified by that pair; when the object is
 /// an engine `Object`, a destroyed listener is skipped and dropped instead of being called.
+/// A listener that throws does not keep the others from being called: a component's throw is
+/// logged in its world's debug log; a plain callable's is rethrown to the raiser once every
+/// listener has been called (several of them as one exception with the messages joined).
 template <class... Args>
 class Event {
  public:
@@ -55,7 +67,10 @@ class Event {
     l->fn = [obj, method](Args... a) { (obj->*method)(a...); };
     l->obj = obj;
     l->method = MethodKey(method);
-    if constexpr (std::is_base_of_v<Object, T>) l->life = obj->Life();
+    if constexpr (std::is_base_of_v<Object, T>) {
+      l->life = obj->Life();
+      l->object = obj;
+    }
     listeners_.push_back(l);
   }
   /// Removes the subscription made with this token; unknown tokens are ignored.
@@ -75,16 +90,24 @@ class Event {
     // A listener may free the object that owns this event; the raise then stops right there.
     const auto alive = alive_;
     bool pruned = false;
+    std::vector<std::exception_ptr> unreported;
     for (auto& l : snapshot) {
       if (l->life && !l->life->alive) {
         l->removed = true;
         pruned = true;
         continue;
       }
-      l->fn(args...);
-      if (!*alive) return;
+      try {
+        l->fn(args...);
+      } catch (...) {
+        auto error = std::current_exception();
+        if (!event_detail::ReportListenerError(l->object, error)) unreported.push_back(error);
+      }
+      if (!*alive) break;
     }
-    if (pruned) std::erase_if(listeners_, [](const auto& l) { return l->removed; });
+    if (pruned && *alive) std::erase_if(listeners_, [](const auto& l) { return l->removed; });
+    if (unreported.size() == 1) std::rethrow_exception(unreported.front());
+    if (!unreported.empty()) std::rethrow_exception(event_detail::JoinErrors(unreported));
   }
   std::size_t ListenerCount() const { return listeners_.size(); }
   void Clear() {
@@ -100,6 +123,7 @@ class Event {
     const void* obj = nullptr;
     Key method{};
     std::shared_ptr<ObjectLife> life;
+    const Object* object = nullptr;  ///< set when the listener is an engine object
     bool removed = false;
   };
   static std::vector<std::shared_ptr<Listener>> CopyListeners(

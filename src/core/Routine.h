@@ -22,7 +22,7 @@ struct EndOfFrame {};
 /// Resume after the next fixed physics step.
 struct NextPhysicsStep {};
 /// Resume in the routine phase of the first later frame at which `seconds` of scaled game time
-/// have passed since the wait began; zero or less still waits for the next frame.
+/// have passed since the wait began; zero or less (or NaN) still waits for the next frame.
 struct Seconds {
   float seconds = 0;
 };

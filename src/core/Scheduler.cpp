@@ -1,6 +1,7 @@
 #include "core/Scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "core/Time.h"
@@ -59,7 +60,8 @@ void SetWait(Routine::Handle h, WaitKind kind, float seconds, std::function<bool
       root->resumeFrame = clock.FrameCount() + 1;
       break;
   }
-  root->resumeAt = clock.TimeSinceStart() + seconds;
+  // A NaN wait would never compare as over; it counts as zero, as a NaN timed-call delay does.
+  root->resumeAt = clock.TimeSinceStart() + (std::isnan(seconds) ? 0.0f : seconds);
   root->until = std::move(until);
 }
 }  // namespace routine_detail
@@ -218,7 +220,9 @@ void Scheduler::ResumeWhere(bool (*phaseWaits)(WaitKind)) {
     for (std::size_t i = 0; i < n; ++i) {
       Entry& e = *entries_[i];
       if (e.dead || e.running || !phaseWaits(e.Root().wait)) continue;
-      if (!e.hostLife->alive) {
+      // A host marked for destruction runs no hooks any more, and no routines either: it only
+      // answers reads until the end of the frame frees it.
+      if (!e.hostLife->alive || e.host->IsMarkedForDestruction()) {
         Finish(e);
         continue;
       }
@@ -281,7 +285,7 @@ void Scheduler::RunTimedCalls() {
   for (std::size_t i = 0; i < n; ++i) {
     TimedCall* t = timed_[i].get();
     if (t->cancelled) continue;
-    if (!t->hostLife->alive) {
+    if (!t->hostLife->alive || t->host->IsMarkedForDestruction()) {
       t->cancelled = true;
       continue;
     }

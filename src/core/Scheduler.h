@@ -13,7 +13,8 @@
 class Time;
 
 /// Runs the routines and timed calls of one world. Every routine and timed call has a host
-/// object; destroying or deactivating the host stops them. Owned by World.
+/// object; destroying or deactivating the host stops them, and so does marking it for
+/// destruction (its waits are not resumed, its timed calls not made: it runs no hooks either). Owned by World.
 /// A routine (or its WaitUntil predicate) that throws ends there, and a timed call that throws is
 /// cancelled; either is reported to the error handler and the rest of the phase goes on.
 class Scheduler {

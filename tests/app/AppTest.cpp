@@ -93,8 +93,9 @@ TEST_F(AppTest, WritesMadeDuringTheRunAreOnDiskAfterShutdown) {
     HeadlessRunner::Run(app, 3);
     ASSERT_EQ(app.Shutdown(), 0);
     // Checked while the app (and its store) is still alive: Shutdown itself made them durable.
+    // A second store only reads the file the app holds.
     PrefStore reread(options_.prefsPath);
-    ASSERT_TRUE(reread.Ok()) << reread.Error();
+    EXPECT_NE(reread.Error().find("runs without saving"), std::string::npos) << reread.Error();
     EXPECT_EQ(reread.GetInt("frames"), 3);
     EXPECT_EQ(reread.GetString("Data"), "{}");
   }

@@ -99,6 +99,9 @@ TEST(AppCommandLineTest, WrongCommandLinesGiveOneLineNamingTheProblem) {
       {{"--size", "720x5000"}, "rollrun: --size: '720x5000' is larger than 4096 pixels on a side", true},
       {{"--bogus"}, "rollrun: unknown option '--bogus' (see --help)", true},
       {{"--headless", "extra"}, "rollrun: unexpected argument 'extra' (see --help)", true},
+      // Control characters in an echoed argument are escaped: still one line.
+      {{"--frames", "1\n2"}, "rollrun: --frames: '1\\n2' is not a non-negative integer", true},
+      {{"two\r\nlines\x1b"}, "rollrun: unexpected argument 'two\\r\\nlines\\x1b' (see --help)", true},
       {{"--frames"}, "--frames", false},
       {{"--frames", "1", "--frames", "2"}, "--frames", false},
       {{"--headless=3"}, "headless", false},

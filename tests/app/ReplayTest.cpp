@@ -90,6 +90,10 @@ TEST_F(ReplayTest, ABrokenOrTruncatedReplayFileIsOneErrorLineNamingThePlace) {
       {head + "5 down 1 2\n4 up 1 2\nend 9\n", ":5: frame 4 comes after frame 5"},
       {head + "0 down 1 2\nend 9\n", ":4: expected a frame number (1 or more), 'end' or a comment, not '0'"},
       {head + "9 dt -1\nend 9\n", ":4: '-1' is not a number of seconds"},
+      {head + "5 down 3.4e38 640\n6 dt 0\nend 9\n",
+       ":4: position 3.4e38 640 lies off the screen (x from -360 to 1080, y from -640 to 1920)"},
+      {head + "5 down 10 10\n6 up -361 10\nend 9\n",
+       ":5: position -361 10 lies off the screen (x from -360 to 1080, y from -640 to 1920)"},
       {head + "12 up 1 2\nend 9\n", ":5: end 9 comes before frame 12"},
       {head + "end 9\n3 up 1 2\n", ":5: text after the end line"},
   };

@@ -96,7 +96,7 @@ TEST_F(ScreenshotTest, TheFirstLevelShowsTheRollerInItsColourInTheLowerHalf) {
   ASSERT_EQ(WindowRunner::Run(app, std::nullopt, err_), 0) << err_.str();
   SceneNode* roller = app.GetWorld().FindWithTag("Roller");
   const Renderer* body = roller != nullptr ? roller->GetComponentInChildren<Renderer>() : nullptr;
-  if (body == nullptr) GTEST_SKIP() << "the packaged first level has no roller to look for";
+  ASSERT_NE(body, nullptr) << "the packaged first level has no roller to look for";
 
   const PngImage img = PngImage::Read(options_.screenshotFile);
   ASSERT_FALSE(img.Empty());

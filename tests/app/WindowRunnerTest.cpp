@@ -24,13 +24,16 @@ namespace {
 
 class WindowRunnerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // Never a developer's real display, also for a second run in a test (SDL_Quit at the end
-    // of a run clears the hints, not the environment).
+  // Never a developer's real display, also for a second run in a test (SDL_Quit at the end
+  // of a run clears the hints, not the environment).
+  static void SetUpDrivers() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  }
+  void SetUp() override {
+    SetUpDrivers();
     char tmpl[] = "/tmp/rollrun_win_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
@@ -239,4 +242,28 @@ TEST_F(WindowRunnerTest, ALandscapeWindowDrawsThePortraitGameBetweenBarsAndMapsT
   ASSERT_EQ(presses.size(), 1u);
   EXPECT_FLOAT_EQ(presses[0].x, 640.0f - static_cast<float>(area.x));
   EXPECT_FLOAT_EQ(presses[0].y, 700.0f);
+}
+
+TEST_F(WindowRunnerTest, FrameFiguresAreKeptOnlyForABenchRun) {
+  struct Case {
+    std::optional<std::uint64_t> benchFrames;
+    std::uint64_t kept;
+  };
+  for (const Case& c : {Case{std::nullopt, 0}, Case{5, 5}}) {
+    SetUpDrivers();  // the run before shut SDL down, hints and all
+    Options options = options_;
+    options.benchFrames = c.benchFrames;
+    App app(options, err_);
+    ASSERT_EQ(app.Start(), 0) << err_.str();
+    std::ostringstream out;
+    std::uint64_t kept = 99;
+    WindowRun run;
+    run.frames = 90;
+    run.frameSeconds = [](std::uint64_t) { return 1.0f / 60.0f; };
+    run.out = &out;
+    run.figuresKept = &kept;
+    EXPECT_EQ(WindowRunner::Run(app, run, err_), 0) << err_.str();
+    EXPECT_EQ(kept, c.kept) << "a window session must not grow by a record per frame";
+    EXPECT_EQ(app.Shutdown(), 0);
+  }
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/Event.h"
+#include "core/services/DebugLog.h"
+#include "core/services/Services.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -80,4 +83,48 @@ TEST(EventTest, ACopyHasListenersOfItsOwn) {
   copy = original;
   copy.Invoke();
   EXPECT_EQ(calls, 2);
+}
+
+TEST_F(EventObjectTest, AThrowingComponentListenerIsLoggedAloneAndTheOthersStillHear) {
+  struct Thrower : Behaviour {
+    void Hit(bool) { throw std::runtime_error("broken subscriber"); }
+  };
+  struct Counter : Behaviour {
+    int calls = 0;
+    void Hit(bool) { ++calls; }
+  };
+  auto& bad = Node("bad").AddComponent<Thrower>();
+  auto& first = Node("first").AddComponent<Counter>();
+  auto& last = Node("last").AddComponent<Counter>();
+  Event<bool> e;
+  e.Subscribe(&first, &Counter::Hit);
+  e.Subscribe(&bad, &Thrower::Hit);
+  e.Subscribe(&bad, &Thrower::Hit);
+  e.Subscribe(&last, &Counter::Hit);
+  auto& debug = world->GetServices().Log();
+  debug.SetEcho(false);
+  EXPECT_NO_THROW(e.Invoke(true));
+  EXPECT_EQ(first.calls, 1);
+  EXPECT_EQ(last.calls, 1);
+  ASSERT_EQ(debug.Count(LogLevel::Error), 2u);  // each throw logged on its own
+  EXPECT_EQ(debug.Entries().front().context, "bad");
+  EXPECT_NE(debug.Entries().front().message.find("broken subscriber"), std::string::npos);
+}
+
+TEST(EventTest, ThrowingCallablesReachTheRaiserOnlyAfterEveryListenerWasCalled) {
+  std::vector<std::string> out;
+  Event<> e;
+  e.Subscribe([&] { throw std::runtime_error("first fault"); });
+  e.Subscribe([&] { out.push_back("middle"); });
+  e.Subscribe([&] { throw std::runtime_error("second fault"); });
+  e.Subscribe([&] { out.push_back("last"); });
+  try {
+    e.Invoke();
+    ADD_FAILURE() << "the raiser heard nothing";
+  } catch (const std::exception& error) {
+    const std::string what = error.what();
+    EXPECT_NE(what.find("first fault"), std::string::npos) << what;
+    EXPECT_NE(what.find("second fault"), std::string::npos) << what;
+  }
+  EXPECT_EQ(out, (std::vector<std::string>{"middle", "last"}));
 }

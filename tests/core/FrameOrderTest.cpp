@@ -73,11 +73,32 @@ TEST_F(FrameOrderTest, HooksAndWaitsRunInTheFrameOrder) {
   log.clear();
 
   world->Destroy(n);
-  Frame();  // frame 3: marked, so no more hooks; the last waits resume, then the node goes
+  Frame();  // frame 3: marked, so no more hooks and no more routines, then the node goes
   EXPECT_EQ(log, (std::vector<std::string>{
-                     "input", "physics", "routine NextFrame", "routine Seconds", "tween",
-                     "animation", "ik", "camera rig", "render", "r.OnDisable", "r.OnDestroyed",
-                     "scene loading"}));
+                     "input", "physics", "tween", "animation", "ik", "camera rig", "render",
+                     "r.OnDisable", "r.OnDestroyed", "scene loading"}));
+}
+
+TEST_F(FrameOrderTest, EndOfFrameWaitsRunBeforeDeferredDestructionsAndSkipMarkedHosts) {
+  auto& watcher = Node("watcher").AddComponent<TestHost>();
+  auto& doomed = Node("doomed").AddComponent<TestHost>(&log, "doomed");
+  Frame();
+  Ref<SceneNode> doomedNode(&doomed.Node());
+  watcher.StartRoutine([](std::vector<std::string>* log, Ref<SceneNode>* node) -> Routine {
+    co_await EndOfFrame{};
+    log->push_back(std::string("watcher at end of frame: doomed ") + (node->Get() ? "present" : "freed"));
+  }(&log, &doomedNode));
+  doomed.StartRoutine([](std::vector<std::string>* log) -> Routine {
+    co_await EndOfFrame{};
+    log->push_back("doomed routine");  // would read an object the frame has already taken away
+  }(&log));
+  doomed.Invoke("late", 0, [this] { log.push_back("doomed timed call"); });
+  log.clear();
+  world->Destroy(doomed.Node());
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"watcher at end of frame: doomed present", "doomed.OnDisable",
+                                           "doomed.OnDestroyed"}));
+  EXPECT_FALSE(doomedNode);
 }
 
 TEST_F(FrameOrderTest, ObjectsCreatedDuringAFrameGetTheirFirstFrameOnTheNext) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -58,12 +59,15 @@ TEST_F(RoutineTest, SecondsFollowTheScaledClockAndZeroWaitsOneFrame) {
   EXPECT_EQ(hits, 0);
   Frame();
   EXPECT_EQ(hits, 1);
+  host.StartRoutine(r(&hits, std::numeric_limits<float>::quiet_NaN()));  // counts as zero
+  Frame();
+  EXPECT_EQ(hits, 2);
   world->GetTime().SetTimeScale(0.5f);
   host.StartRoutine(r(&hits, 1.0f));
   RunFor(1.9f);
-  EXPECT_EQ(hits, 1);  // 1.9 real s = 0.95 game s
+  EXPECT_EQ(hits, 2);  // 1.9 real s = 0.95 game s
   RunFor(0.2f);
-  EXPECT_EQ(hits, 2);
+  EXPECT_EQ(hits, 3);
 }
 
 TEST_F(RoutineTest, StoppingFreesTheFrameByEveryRoute) {

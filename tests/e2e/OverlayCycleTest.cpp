@@ -323,3 +323,73 @@ TEST_F(OverlayCycleTest, OnTheFirstLevelTheTapShowsHowToSteerUntilTheFirstDragOr
   TouchToStart();
   EXPECT_FALSE(Active(hint)) << "later levels trust the player";
 }
+
+// A restart pressed in the very frame in which the old level ends (its roller or blade fires
+// after the reload has begun): that end belongs to the attempt being left, so no screen opens
+// over the reloaded level, nothing is recorded and the stored level stays.
+TEST_F(OverlayCycleTest, ALevelEndInTheFrameOfARestartIsIgnored) {
+  Start();
+  struct Case {
+    int level;
+    const char* scene;
+    double endsAfter;  // the scene's TestLevelEnder
+    const char* screen;
+    const char* record;
+  };
+  const Case cases[] = {{0, "first", 0.5, "WinScreen", "CompleteLevel"},
+                        {1, "second", 0.25, "LoseScreen", "FailLevel"}};
+  auto runStart = std::make_shared<double>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    if (SLS::Data().Game.Level.Value() != c.level) {
+      SLS::Data().Game.Level.SetValue(c.level);
+      Tap("HUD/RestartButton");
+      ASSERT_TRUE(FrameUntil([&] { return Loaded(); }));
+      RunFor(0.3);
+    }
+    *runStart = -1;
+    LevelController::Instance->OnLvlStart.Subscribe([this, runStart] {
+      if (*runStart < 0) *runStart = Now();
+    });
+    TouchToStart();
+    ASSERT_GE(*runStart, 0);
+    // The finger goes down on the restart button and comes up in the frame the level ends.
+    const Vec2 restart = Ui("HUD/RestartButton").GetComponent<RectNode>()->ScreenRect().Center();
+    W().GetInput().SetPointer(true, restart);
+    Frame();
+    while (Now() + HeadlessRunner::kFrameSeconds + 1e-6 < *runStart + c.endsAfter) Frame();
+    PrefStore& prefs = W().GetServices().Prefs();
+    const std::string attempts = std::string("test.attempts.") + c.scene;
+    const int attemptsBefore = prefs.GetInt(attempts, 0);
+    W().GetInput().SetPointer(false, restart);
+    Frame();
+    ASSERT_EQ(prefs.GetInt(attempts, 0), attemptsBefore + 1) << "the old level ended in the restart's frame";
+    EXPECT_EQ(events.back(), "start " + std::to_string(c.level)) << "no level end heard after the restart";
+    ASSERT_TRUE(FrameUntil([&] { return Loaded(); }));
+    RunFor(2.0);
+    EXPECT_FALSE(Active(c.screen));
+    EXPECT_EQ(SLS::Data().Game.Level.Value(), c.level);
+    for (const auto& r : W().GetServices().Screen().Records()) EXPECT_NE(r.key, c.record);
+  }
+}
+
+// A preference file another instance holds: the game plays, with its progress in memory, and
+// says so on screen; the first instance's file is not written.
+TEST_F(OverlayCycleTest, ASecondInstanceOnOneFilePlaysAndSaysItRunsWithoutSaving) {
+  auto first = std::make_unique<PrefStore>(prefs_);
+  ASSERT_TRUE(first->Ok()) << first->Error();
+  first->SetString("Data", "{\"Game\":{\"Coins\":{\"Value\":44}}}");
+  first->Flush();
+  Start();
+  EXPECT_EQ(Text("HUD/Coins/Count"), "44") << "the stored progress is read";
+  Frame();
+  ASSERT_TRUE(Active("SaveNotice/Text"));
+  EXPECT_EQ(Text("SaveNotice/Text"), "The game is open twice: progress is not saved here");
+  TouchToStart();
+  ASSERT_TRUE(FrameUntil([&] { return endedAt >= 0; }));
+  EXPECT_EQ(SLS::Data().Game.Coins.Value(), 47);
+  EXPECT_EQ(first->GetString("Data"), "{\"Game\":{\"Coins\":{\"Value\":44}}}");
+  first.reset();
+  PrefStore after(prefs_);
+  EXPECT_EQ(after.GetString("Data"), "{\"Game\":{\"Coins\":{\"Value\":44}}}") << "the second instance wrote nothing";
+}

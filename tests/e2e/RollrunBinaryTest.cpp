@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/services/PrefStore.h"
 #include "e2e/ProcessRunner.h"
 
 namespace fs = std::filesystem;
@@ -68,15 +69,17 @@ TEST_F(RollrunBinaryTest, HelpPrintsUsageAndExitsZero) {
   EXPECT_NE(r.out.find("--headless"), std::string::npos);
 }
 
-TEST_F(RollrunBinaryTest, UnreadablePreferenceFileStopsTheRunAndIsLeftAlone) {
+TEST_F(RollrunBinaryTest, UnreadablePreferenceFileIsKeptAsideAndTheRunSavesInAFreshOne) {
   const std::string garbage = "this is not a preference database\n";
   Write(prefs_, garbage);
   auto r = Run({"--headless", "--frames", "3", "--prefs", prefs_, "--data", ROLLRUN_DATA_DIR});
-  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(e2e::LineCount(r.err), 1) << r.err;
-  EXPECT_NE(r.err.find(prefs_), std::string::npos) << r.err;
-  EXPECT_EQ(e2e::ReadWhole(prefs_), garbage);
+  EXPECT_NE(r.err.find(prefs_ + ".unusable"), std::string::npos) << r.err;
+  EXPECT_EQ(e2e::ReadWhole(prefs_ + ".unusable"), garbage);
+  PrefStore fresh(prefs_);
+  EXPECT_TRUE(fresh.Ok()) << fresh.Error();
 }
 
 TEST_F(RollrunBinaryTest, HeadlessRunOfTheGameQuitsCleanlyWithNothingOnStdout) {

@@ -2,10 +2,19 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
+#ifndef __EMSCRIPTEN__
+#include <sys/file.h>
+#endif
 
 namespace {
 
@@ -31,10 +40,69 @@ struct Statement {
 }  // namespace
 
 PrefStore::PrefStore(std::string path, WriteMode mode) : path_(std::move(path)), mode_(mode) {
-  if (!Open() && db_) {
+  if (OpenFile()) return;
+  if (unusable_ && !heldElsewhere_ && KeepAsideAndStartAfresh()) return;
+  // Working in memory: the file, if any, stays as it was and free for whoever can use it.
+  Unlock();
+}
+
+bool PrefStore::OpenFile() {
+  if (!Lock()) return false;
+  if (Open()) return true;
+  if (db_) {
     sqlite3_close(db_);
     db_ = nullptr;
   }
+  return false;
+}
+
+bool PrefStore::Lock() {
+#ifndef __EMSCRIPTEN__
+  if (path_.empty()) return true;
+  // flock locks belong to the open file, so a second store in this process is kept out too;
+  // they never meet SQLite's own (fcntl) locks on the same file.
+  lockFd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lockFd_ < 0) lockFd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (lockFd_ < 0) return true;  // SQLite says why it cannot open the file either
+  // Held elsewhere: the file is still read (the progress shown is the stored one), never written.
+  if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) heldElsewhere_ = true;
+#endif
+  return true;
+}
+
+void PrefStore::Unlock() {
+  if (lockFd_ < 0) return;
+  ::close(lockFd_);  // releases the lock
+  lockFd_ = -1;
+}
+
+bool PrefStore::KeepAsideAndStartAfresh() {
+  namespace fs = std::filesystem;
+  const std::string reason = error_;
+  std::error_code ec;
+  std::string aside = path_ + ".unusable";
+  for (int n = 2; fs::exists(aside, ec) || ec; ++n) aside = path_ + ".unusable." + std::to_string(n);
+  // A rename keeps the file byte for byte; its journal files go with it, so that nothing of
+  // the old file is mistaken for part of the new one.
+  fs::rename(path_, aside, ec);
+  if (ec) return false;
+  for (const char* suffix : {"-wal", "-shm", "-journal"})
+    if (fs::exists(path_ + suffix, ec)) fs::rename(path_ + suffix, aside + suffix, ec);
+  Unlock();
+  heldElsewhere_ = false;
+  values_.clear();
+  foreign_.clear();
+  error_.clear();
+  unusable_ = false;
+  if (!OpenFile()) return false;
+  keptAside_ = aside;
+  (void)reason;
+  return true;
+}
+
+void PrefStore::Unusable(const std::string& reason) {
+  unusable_ = true;
+  Fail(reason);
 }
 
 PrefStore::~PrefStore() {
@@ -47,6 +115,7 @@ PrefStore::~PrefStore() {
     writer_.join();  // the writer drains the queue before it stops
   }
   if (db_) sqlite3_close(db_);
+  Unlock();
 }
 
 void PrefStore::Fail(const std::string& reason) {
@@ -61,28 +130,35 @@ bool PrefStore::Open() {
     return false;
   }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);  // another process holding the file briefly is not an error
-  if (sqlite3_db_readonly(db_, "main") == 1) {
-    Fail("file is read-only");
+  // Everything up to and including the load only reads, so a file that turns out not to be a
+  // preference database is left exactly as it was until it is moved aside whole.
+  auto exec = [this](const char* sql) { return Exec(sql); };
+  if (!exec("SELECT count(*) FROM sqlite_master")) {  // NOTADB / CORRUPT show here
+    const int rc = sqlite3_errcode(db_);
+    if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) unusable_ = true;
     return false;
   }
-  // Everything up to and including the load only reads, so a file that turns out not to be a
-  // preference database is left exactly as it was.
-  auto exec = [this](const char* sql) { return Exec(sql); };
-  if (!exec("SELECT count(*) FROM sqlite_master")) return false;  // NOTADB / CORRUPT show here
   bool hasTable = false;
   {
     Statement q;
-    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
-                           -1, &q.stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, "SELECT type FROM sqlite_master WHERE name = 'prefs'", -1, &q.stmt,
+                           nullptr) != SQLITE_OK) {
       Fail(sqlite3_errmsg(db_));
       return false;
     }
-    hasTable = sqlite3_step(q.stmt) == SQLITE_ROW;
+    if (sqlite3_step(q.stmt) == SQLITE_ROW) {
+      const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(q.stmt, 0));
+      if (std::string(type ? type : "") != "table") {
+        Unusable(std::string("'prefs' is a ") + (type ? type : "?") + ", not a table");
+        return false;
+      }
+      hasTable = true;
+    }
   }
   if (hasTable) {
     Statement q;
     if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &q.stmt, nullptr) != SQLITE_OK) {
-      Fail(sqlite3_errmsg(db_));
+      Unusable(sqlite3_errmsg(db_));
       return false;
     }
     int step;
@@ -123,9 +199,19 @@ bool PrefStore::Open() {
     }
     if (step != SQLITE_DONE) {
       values_.clear();
-      Fail(sqlite3_errmsg(db_));
+      foreign_.clear();
+      Unusable(sqlite3_errmsg(db_));
       return false;
     }
+  }
+  if (heldElsewhere_) {
+    Fail("another instance of the game holds the file; this one runs without saving");
+    return false;
+  }
+  // A file that cannot be written is still read: the game plays on with its progress in memory.
+  if (sqlite3_db_readonly(db_, "main") == 1 || (!path_.empty() && ::access(path_.c_str(), W_OK) != 0)) {
+    Fail("file is read-only; progress is kept in memory only");
+    return false;
   }
   // WAL with synchronous=FULL makes each commit durable without blocking readers; when the file
   // system cannot do WAL, SQLite keeps its rollback journal, which FULL also makes durable.
@@ -204,9 +290,7 @@ void PrefStore::CommitBatch() {
   std::lock_guard lk(mutex_);
   submitted_ += group.calls;
   if (mode_ == WriteMode::Inline) {
-    std::string error;
-    const bool ok = Apply(group, error);
-    Record(group, ok, error);
+    Write(group);
     return;
   }
   queue_.push_back(std::move(group));  // never merged: its writes belong together
@@ -223,10 +307,7 @@ void PrefStore::Enqueue(const std::string& key, std::optional<Value> value) {
   std::lock_guard lk(mutex_);
   ++submitted_;
   if (mode_ == WriteMode::Inline) {
-    const Op op{key, std::move(value), 1, {}};
-    std::string error;
-    const bool ok = Apply(op, error);
-    Record(op, ok, error);
+    Write(Op{key, std::move(value), 1, {}});
     return;
   }
   // The back of the queue has not been taken by the writer yet, so a write of the same key can
@@ -244,8 +325,31 @@ void PrefStore::Enqueue(const std::string& key, std::optional<Value> value) {
 void PrefStore::Flush() {
   ++flushCount_;
   std::unique_lock lk(mutex_);
+  // Keys whose last write failed get another try, as a write that stands for no new call.
+  for (const auto& [key, op] : unsaved_) {
+    const bool superseded = std::any_of(queue_.begin(), queue_.end(), [&](const Op& q) {
+      return q.key == key || std::any_of(q.more.begin(), q.more.end(), [&](const Op& m) { return m.key == key; });
+    });
+    if (superseded) continue;
+    Op retry = op;
+    retry.calls = 0;
+    if (mode_ == WriteMode::Inline) {
+      // Retried below, all in one go.
+      continue;
+    }
+    queue_.push_back(std::move(retry));
+  }
+  if (mode_ == WriteMode::Inline && !unsaved_.empty()) {
+    Op retry = unsaved_.begin()->second;
+    retry.calls = 0;
+    Write(retry);  // a success writes the other unsaved keys too
+  }
+  if (!queue_.empty()) {
+    if (!writer_.joinable()) writer_ = std::thread(&PrefStore::WriterLoop, this);
+    wake_.notify_one();
+  }
   const std::uint64_t target = submitted_;
-  done_.wait(lk, [&] { return finished_ >= target; });
+  done_.wait(lk, [&] { return finished_ >= target && queue_.empty() && !writing_; });
 }
 
 std::uint64_t PrefStore::DurableWrites() const {
@@ -275,13 +379,56 @@ void PrefStore::WriterLoop() {
     if (queue_.empty()) return;  // stop asked and nothing left to write
     Op op = std::move(queue_.front());
     queue_.pop_front();
-    lk.unlock();
-    std::string error;
-    const bool ok = Apply(op, error);
-    lk.lock();
-    Record(op, ok, error);
+    writing_ = true;
+    Write(op);
+    writing_ = false;
     done_.notify_all();
   }
+}
+
+void PrefStore::Write(const Op& op) {
+  // Inline stores call this on the game thread with the mutex held; the writer thread also
+  // holds it only around the bookkeeping, not around the disk.
+  const bool inlineMode = mode_ == WriteMode::Inline;
+  auto apply = [&](const Op& o, std::string& error) {
+    if (!inlineMode) mutex_.unlock();
+    bool ok = Apply(o, error);
+    if (!ok) {
+      // A full disk: the write-ahead log grows by each commit until a checkpoint folds it back
+      // into the file; truncating it frees the room the next commit needs.
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+      ok = Apply(o, error);
+    }
+    if (!inlineMode) mutex_.lock();
+    return ok;
+  };
+  std::string error;
+  const bool ok = apply(op, error);
+  Record(op, ok, error);
+  if (!ok) return;
+  // The disk takes writes again: the latest values of keys that failed before follow now.
+  while (!unsaved_.empty()) {
+    Op retry = unsaved_.begin()->second;
+    retry.calls = 0;
+    std::string retryError;
+    const bool retried = apply(retry, retryError);
+    // A newer write of the key may have come meanwhile; it is queued and wins anyway.
+    Record(retry, retried, retryError);
+    if (!retried) break;
+  }
+}
+
+void PrefStore::LimitPages(std::int64_t pages) {
+  if (!db_) return;
+  std::unique_lock lk(mutex_);
+  done_.wait(lk, [&] { return queue_.empty() && !writing_; });  // the writer is idle now
+  const std::string sql = "PRAGMA max_page_count=" + std::to_string(pages > 0 ? pages : 1073741823);
+  sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+std::size_t PrefStore::UnsavedKeys() const {
+  std::lock_guard lk(mutex_);
+  return unsaved_.size();
 }
 
 void PrefStore::Record(const Op& op, bool ok, const std::string& error) {
@@ -289,9 +436,15 @@ void PrefStore::Record(const Op& op, bool ok, const std::string& error) {
   if (ok) {
     durable_ += op.calls;
     ++commits_;
+    unsaved_.erase(op.key);
+    for (const Op& next : op.more) unsaved_.erase(next.key);
   } else {
     failed_ += op.calls;
     lastWriteError_ = path_ + ": " + error;
+    // Each key keeps its latest value for the retry (a refused batch is retried key by key, so
+    // that a newer write of one of its keys is never overwritten by an older one).
+    unsaved_[op.key] = Op{op.key, op.value, 0, {}};
+    for (const Op& next : op.more) unsaved_[next.key] = Op{next.key, next.value, 0, {}};
   }
 }
 

@@ -30,9 +30,21 @@ struct sqlite3;
 /// the journal mode, where SQLite itself does not wait); after that `Error()` says another
 /// instance holds the file.
 ///
-/// When the file cannot be opened or is not a valid preference database, `Ok()` is false,
+/// A file that is not a preference database this store can use (not SQLite, damaged, or a
+/// `prefs` that is not a table of keys and values) is moved aside byte for byte (`KeptAside()`
+/// names where) and a fresh file takes its place. Where the file cannot be replaced or written
+/// (a read-only file or folder, a missing folder, another instance holding it) `Ok()` is false,
 /// `Error()` says why, the file is left exactly as it was and the store keeps working in memory
-/// only (nothing is written anywhere).
+/// only, with the values it could read (nothing is written anywhere).
+///
+/// One store at a time may write a file: a second one, in this process or another, finds it
+/// held (an advisory lock on the file, kept while the store lives), reads what is stored and
+/// works in memory only.
+///
+/// A write the database refuses (a full disk) is retried once after the write-ahead log has been
+/// folded back into the file and truncated; if it still fails the key counts as unsaved
+/// (`UnsavedKeys`) and its latest value is written again with the next write that succeeds and
+/// at every `Flush`, so saving resumes once the disk has room.
 ///
 /// All member functions are meant to be called from one thread (the game thread); the store
 /// synchronises with its own writer thread internally. Not copyable or movable.
@@ -120,6 +132,13 @@ class PrefStore {
   std::string LastWriteError() const;
   /// Number of `Flush` calls so far (lets callers' tests check that an immediate write was asked).
   std::uint64_t FlushCount() const { return flushCount_; }
+  /// Keys whose latest value is not durable because its write failed (retried as said above).
+  std::size_t UnsavedKeys() const;
+  /// Where an unusable file found at open was moved ("" when none was).
+  const std::string& KeptAside() const { return keptAside_; }
+  /// Caps the database at `pages` pages (SQLite's max_page_count; 0 lifts the cap), as a nearly
+  /// full disk would: writes that need more room fail. Waits for queued writes first (tests).
+  void LimitPages(std::int64_t pages);
 
  private:
   using Value = std::variant<std::string, int>;
@@ -131,7 +150,13 @@ class PrefStore {
   };
 
   bool Open();
+  bool OpenFile();
+  bool Lock();
+  void Unlock();
+  bool KeepAsideAndStartAfresh();
   bool Exec(const char* sql);
+  void Unusable(const std::string& reason);
+  void Write(const Op& op);  // applies one op and records its outcome; mutex_ held on entry
   void Load();
   void Fail(const std::string& reason);
   void Enqueue(const std::string& key, std::optional<Value> value);
@@ -150,17 +175,23 @@ class PrefStore {
   std::vector<Op> batch_;                          // writes of the open batch, in order
 
   sqlite3* db_ = nullptr;  // used by the constructor, then only by the writer thread
+  int lockFd_ = -1;        // the file, held with an advisory lock while the store lives
+  bool unusable_ = false;  // the open failed because the file is not a usable database
+  bool heldElsewhere_ = false;  // another store holds the file's lock
+  std::string keptAside_;
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;   // writer: work queued or stop asked
   std::condition_variable done_;   // Flush: a write finished
   std::deque<Op> queue_;
   bool stop_ = false;
+  bool writing_ = false;           // the writer has taken an op off the queue
   std::uint64_t submitted_ = 0;    // Set/Delete calls handed over
   std::uint64_t finished_ = 0;     // calls whose write committed or failed
   std::uint64_t durable_ = 0;
   std::uint64_t commits_ = 0;
   std::uint64_t failed_ = 0;
   std::string lastWriteError_;
+  std::unordered_map<std::string, Op> unsaved_;  // latest failed write of each key
   std::thread writer_;             // last member: started lazily, joined in the destructor
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 #include "core/Math.h"
 #include "core/SceneNode.h"
@@ -85,7 +86,21 @@ void LevelController::BeginAttempt() {
   insideBonusZone = false;
 }
 
+void LevelController::LoadBegun() { attemptLeft_ = true; }
+
+void LevelController::LoadFinished() { attemptLeft_ = false; }
+
 void LevelController::LevelEnd(bool playerWin) {
+  // A restart pressed in the frame of a win (or loss) leaves the old level's roller and blades
+  // alive until their content is replaced: their end belongs to the attempt that was left and
+  // must neither open a screen over the reloaded level nor be recorded.
+  if (attemptLeft_) {
+    GetWorld().GetServices().Log().Info(
+        std::string("LevelController: level end (") + (playerWin ? "won" : "lost") +
+            ") of an attempt left by a level load is ignored",
+        this);
+    return;
+  }
   OnLvlEnd.Invoke(playerWin);
   if (GameC* game = GameC::Instance.Get()) game->LevelEnd(playerWin);
   GetWorld().GetServices().GetHaptics().Play(playerWin ? HapticType::Success : HapticType::Failure);

@@ -79,8 +79,19 @@ class LevelController : public Behaviour {
   /// Counters of a new attempt: coins, bonus amount and inside-bonus-zone back to zero, quietly
   /// (no events). Called by the game controller each time a level is loaded.
   void BeginAttempt();
+  /// A level load has begun while this level state was registered: its attempt is over, and a
+  /// level end raised through it from now on (its level's objects may live on for some frames
+  /// while the content is replaced) is ignored. Called by the levels controller at each start of
+  /// a load or reload.
+  void LoadBegun();
+  /// The load has finished with this level state registered, so it serves the new attempt (a
+  /// provider that keeps its content): its level ends count again.
+  void LoadFinished();
+  /// True between `LoadBegun` and `LoadFinished`.
+  bool AttemptLeft() const { return attemptLeft_; }
   /// Ends the attempt: `OnLvlEnd`, then the game controller's `LevelEnd`, then the success or
-  /// failure haptic pattern. Not guarded against repeats.
+  /// failure haptic pattern. Not guarded against repeats; ignored (with an info line in the
+  /// debug log) once a load has left the attempt.
   void LevelEnd(bool playerWin);
   /// Raises `OnLvlStart`.
   void LevelStart();
@@ -100,4 +111,5 @@ class LevelController : public Behaviour {
 
   Ref<GameC> initSource_;     // controller whose OnInitComplite calls Init
   Ref<GameC> forwardSource_;  // controller whose OnLevelEnd is forwarded
+  bool attemptLeft_ = false;
 };

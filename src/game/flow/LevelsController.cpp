@@ -5,6 +5,7 @@
 #include "core/data/TypeBuilder.h"
 #include "core/services/Services.h"
 #include "game/flow/GameC.h"
+#include "game/flow/LevelController.h"
 
 Ref<LevelsController> LevelsController::instance_;
 
@@ -48,7 +49,15 @@ int LevelsController::LevelsCount() const {
   return provider ? provider->LevelsCount() : 0;
 }
 
+namespace {
+// The level state registered when a load starts belongs to the attempt being left.
+void LeaveRegisteredAttempt() {
+  if (LevelController* level = LevelController::Instance.Get()) level->LoadBegun();
+}
+}  // namespace
+
 void LevelsController::LoadLevel(int levelNumber) {
+  LeaveRegisteredAttempt();
   OnLevelLoadingStart.Invoke();
   ILevelProvider* provider = levelProvider.Get();
   if (!provider) return;
@@ -59,8 +68,14 @@ void LevelsController::LoadLevel(int levelNumber) {
 }
 
 void LevelsController::Reload() {
+  LeaveRegisteredAttempt();
   OnLevelLoadingStart.Invoke();
   if (ILevelProvider* provider = levelProvider.Get()) provider->Reload();
 }
 
-void LevelsController::TriggerEvent() { OnLevelLoaded.Invoke(); }
+void LevelsController::TriggerEvent() {
+  // The level state registered now serves the loaded level: a new one, or the same one when the
+  // provider keeps its content.
+  if (LevelController* level = LevelController::Instance.Get()) level->LoadFinished();
+  OnLevelLoaded.Invoke();
+}

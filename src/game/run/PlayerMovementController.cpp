@@ -1,6 +1,7 @@
 #include "game/run/PlayerMovementController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/SceneNode.h"
 #include "core/World.h"
@@ -12,8 +13,9 @@
 
 namespace {
 // Bounds from scene data may be inverted (a negative half width): std::clamp would be undefined
-// there, this pins the value to `hi` instead.
-float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
+// there, this pins the value to `hi` instead. A NaN (an infinite drag in a frame of 0 s) counts as
+// 0, or it would pass through and stay in the position for good.
+float Clamp(float v, float lo, float hi) { return std::min(std::max(std::isnan(v) ? 0.0f : v, lo), hi); }
 }  // namespace
 
 void PlayerMovementController::Describe(TypeBuilder<PlayerMovementController>& b) {

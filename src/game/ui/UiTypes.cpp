@@ -2,6 +2,7 @@
 
 #include "core/data/TypeRegistry.h"
 #include "game/ui/CoinsForm.h"
+#include "game/ui/SaveNotice.h"
 #include "game/ui/FPSCounter.h"
 #include "game/ui/FadeGroupUI.h"
 #include "game/ui/LevelUI.h"
@@ -34,6 +35,7 @@ void RegisterUiTypes(TypeRegistry& types) {
   types.Register<Tutorial_TapToPlay>("Tutorial_TapToPlay");
   types.Register<Tutorial_TypeText>("Tutorial_TypeText");
   types.Register<MenuUI>("MenuUI");
+  types.Register<SaveNotice>("SaveNotice");
   types.Register<FadeGroupUI>("FadeGroupUI");
   types.Register<LoseUI>("LoseUI");
   types.Register<WinUI>("WinUI");

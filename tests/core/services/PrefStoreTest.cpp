@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -119,23 +120,29 @@ TEST_F(PrefStoreTest, ValuesOfOtherKindsReadAsAbsentButAreReported) {
   EXPECT_EQ(store.Foreign("Data"), nullptr);
 }
 
-TEST_F(PrefStoreTest, InstancesOpeningABrandNewFileAtOnceBothWork) {
+TEST_F(PrefStoreTest, OfTwoInstancesOpeningOneFileAtOnceOneSavesAndTheOtherSaysItCannot) {
   for (int round = 0; round < 10; ++round) {
     const std::string path = File("race" + std::to_string(round) + ".db");
     std::string errors[2];
     std::vector<std::thread> openers;
+    std::atomic<int> open{0};
     for (int i = 0; i < 2; ++i)
       openers.emplace_back([&, i] {
         PrefStore store(path);
         if (!store.Ok()) errors[i] = store.Error();
         store.SetInt("k" + std::to_string(i), i);
+        store.Flush();
+        ++open;
+        while (open < 2) std::this_thread::yield();  // both alive at once
       });
     for (auto& t : openers) t.join();
-    EXPECT_EQ(errors[0], "");
-    EXPECT_EQ(errors[1], "");
+    ASSERT_NE(errors[0].empty(), errors[1].empty()) << errors[0] << " / " << errors[1];
+    const int saver = errors[0].empty() ? 0 : 1;
+    EXPECT_NE(errors[1 - saver].find("runs without saving"), std::string::npos) << errors[1 - saver];
     PrefStore after(path);
-    EXPECT_EQ(after.GetInt("k0", -1), 0);
-    EXPECT_EQ(after.GetInt("k1", -1), 1);
+    EXPECT_TRUE(after.Ok()) << after.Error();
+    EXPECT_EQ(after.GetInt("k" + std::to_string(saver), -1), saver);
+    EXPECT_FALSE(after.HasKey("k" + std::to_string(1 - saver))) << "the last writer does not win";
   }
 }
 
@@ -196,67 +203,99 @@ TEST_F(PrefStoreTest, FlushMakesWritesVisibleToOtherConnections) {
   EXPECT_EQ(second.GetInt("AH_GA_Level"), 3);
 }
 
-TEST_F(PrefStoreTest, UnusableFileIsReportedLeftAloneAndStoreWorksInMemory) {
+TEST_F(PrefStoreTest, AnUnusableFileIsKeptAsideByteForByteAndAFreshOneSaves) {
   std::mt19937 rng(7);
   std::string noise(4096, '\0');
   for (auto& c : noise) c = static_cast<char>(rng());
   std::string headerOnly = std::string("SQLite format 3\0", 16) + std::string(84, '\x01');
+  auto database = [&](const char* sql) {
+    const std::string scratch = File("scratch.db");
+    fs::remove(scratch);
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(scratch.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    return ReadAll(scratch);
+  };
 
   struct Case {
     const char* name;
-    std::string contents;  // written to the file first; empty: no file, unreachable directory
+    std::string contents;
   };
   const std::vector<Case> cases = {
       {"random bytes", noise},
       {"plain text", "Data={\"GameData\":{}}\n"},
       {"damaged header", headerOnly},
-      {"missing directory", ""},
+      {"prefs is a view", database("CREATE TABLE t (key, value); CREATE VIEW prefs AS SELECT key, value FROM t")},
+      {"prefs lacks the columns",
+       database("CREATE TABLE prefs (name TEXT, amount REAL); INSERT INTO prefs VALUES ('x', 1.5)")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = c.contents.empty() ? File("no/such/dir/prefs.db") : File("bad.db");
-    if (!c.contents.empty()) std::ofstream(path, std::ios::binary) << c.contents;
+    const std::string path = File("bad.db");
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().rfind("bad.db", 0) == 0) fs::remove(e.path());
+    std::ofstream(path, std::ios::binary) << c.contents;
     {
       PrefStore store(path);
-      EXPECT_FALSE(store.Ok());
-      EXPECT_EQ(store.Error().rfind(path + ": ", 0), 0u) << store.Error();
-      EXPECT_GT(store.Error().size(), path.size() + 2);
-      EXPECT_EQ(store.Error().find('\n'), std::string::npos);
-      EXPECT_EQ(store.Path(), path);
+      EXPECT_TRUE(store.Ok()) << store.Error();
+      EXPECT_EQ(store.KeptAside(), path + ".unusable");
       store.SetString("Data", "{}");
-      store.SetInt("AH_GA_Level", 2);
-      EXPECT_EQ(store.GetString("Data"), "{}");
-      EXPECT_EQ(store.GetInt("AH_GA_Level"), 2);
-      store.Flush();  // returns at once: nothing to wait for
-      EXPECT_EQ(store.DurableWrites(), 0u);
+      store.Flush();
+      EXPECT_EQ(store.DurableWrites(), 1u);
+      EXPECT_EQ(store.FailedWrites(), 0u);
     }
-    if (!c.contents.empty()) {
-      EXPECT_EQ(ReadAll(path), c.contents);
-      EXPECT_FALSE(fs::exists(path + "-wal"));
-      EXPECT_FALSE(fs::exists(path + "-journal"));
-    } else {
-      EXPECT_FALSE(fs::exists(fs::path(path).parent_path()));
-    }
+    EXPECT_EQ(ReadAll(path + ".unusable"), c.contents);
+    PrefStore reread(path);
+    EXPECT_EQ(reread.GetString("Data"), "{}");
+    EXPECT_EQ(reread.KeptAside(), "");
   }
 }
 
-TEST_F(PrefStoreTest, ForeignDatabaseWithIncompatibleTableIsNotModified) {
-  const std::string path = File();
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, amount REAL); INSERT INTO prefs VALUES ('x', 1.5)",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
-  const std::string before = ReadAll(path);
-
+TEST_F(PrefStoreTest, AFileThatCannotBeReplacedIsReadLeftAloneAndTheStoreWorksInMemory) {
   {
-    PrefStore store(path);
-    EXPECT_FALSE(store.Ok());
-    EXPECT_EQ(store.Error().rfind(path + ": ", 0), 0u) << store.Error();
-    store.SetInt("k", 1);
+    PrefStore seed(File());
+    seed.SetString("Data", "{\"kept\":1}");
   }
-  EXPECT_EQ(ReadAll(path), before);
+  const std::string before = ReadAll(File());
+  struct Case {
+    const char* name;
+    std::string path;
+    bool readOnly;  // the file and its folder are made read-only; else the folder is missing
+  };
+  const std::vector<Case> cases = {
+      {"missing folder", File("no/such/dir/prefs.db"), false},
+      {"read-only folder and file", File(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.readOnly) {
+      fs::permissions(c.path, fs::perms::owner_read);
+      fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+      if (::access(dir_.c_str(), W_OK) == 0) {
+        fs::permissions(dir_, fs::perms::owner_all);
+        GTEST_SKIP() << "running with rights that ignore file modes (root)";
+      }
+    }
+    {
+      PrefStore store(c.path);
+      EXPECT_FALSE(store.Ok());
+      EXPECT_EQ(store.Error().rfind(c.path + ": ", 0), 0u) << store.Error();
+      EXPECT_EQ(store.Error().find('\n'), std::string::npos);
+      EXPECT_EQ(store.GetString("Data"), c.readOnly ? "{\"kept\":1}" : "");
+      store.SetString("Data", "{}");
+      EXPECT_EQ(store.GetString("Data"), "{}");
+      store.Flush();  // returns at once: nothing to wait for
+      EXPECT_EQ(store.DurableWrites(), 0u);
+    }
+    fs::permissions(dir_, fs::perms::owner_all);
+    if (c.readOnly) {
+      fs::permissions(c.path, fs::perms::owner_read | fs::perms::owner_write);
+      EXPECT_EQ(ReadAll(c.path), before);
+    } else {
+      EXPECT_FALSE(fs::exists(fs::path(c.path).parent_path()));
+    }
+  }
 }
 
 TEST_F(PrefStoreTest, InlineStoreMakesEachWriteDurableBeforeTheCallReturns) {
@@ -292,3 +331,37 @@ TEST_F(PrefStoreTest, InMemoryStoreBehavesLikeAFileStore) {
 }
 
 }  // namespace
+
+TEST_F(PrefStoreTest, AWriteRefusedForWantOfRoomIsWrittenAgainOnceThereIsRoom) {
+  for (const auto mode : {PrefStore::WriteMode::Background, PrefStore::WriteMode::Inline}) {
+    SCOPED_TRACE(mode == PrefStore::WriteMode::Inline ? "inline" : "background");
+    const std::string path = File(mode == PrefStore::WriteMode::Inline ? "inline.db" : "background.db");
+    {
+      PrefStore store(path, mode);
+      store.SetInt("AH_GA_Level", 1);
+      store.Flush();
+      store.LimitPages(4);  // the disk is nearly full
+      const std::string progress(64 * 1024, 'p');
+      store.SetString("Data", progress);
+      store.Flush();
+      EXPECT_GE(store.FailedWrites(), 1u);
+      EXPECT_EQ(store.UnsavedKeys(), 1u);
+      EXPECT_EQ(store.GetString("Data"), progress) << "kept in memory meanwhile";
+      store.LimitPages(0);  // room again: the next write takes the unsaved one along
+      store.SetInt("AH_GA_Level", 2);
+      store.Flush();
+      EXPECT_EQ(store.UnsavedKeys(), 0u);
+      // A refusal that a Flush alone makes good: the retry does not wait for a new write.
+      store.LimitPages(4);  // no smaller than the file is now: it cannot grow
+      store.SetString("Data", progress + progress);
+      store.Flush();
+      EXPECT_EQ(store.UnsavedKeys(), 1u);
+      store.LimitPages(0);
+      store.Flush();
+      EXPECT_EQ(store.UnsavedKeys(), 0u);
+    }
+    PrefStore reread(path);
+    EXPECT_EQ(reread.GetString("Data"), std::string(128 * 1024, 'p'));
+    EXPECT_EQ(reread.GetInt("AH_GA_Level"), 2);
+  }
+}

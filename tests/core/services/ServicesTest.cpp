@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,30 @@ namespace {
 
 struct Probe : Component {};
 struct Loose : Object {};
+
+TEST(ServicesHapticsTest, ALongSessionKeepsABoundedRecordAndReadersSeeEveryRequestOnce) {
+  Haptics h;
+  constexpr HapticType kinds[] = {HapticType::Light, HapticType::Medium, HapticType::Success, HapticType::Failure};
+  std::uint64_t seen = 0;
+  std::vector<HapticType> heard;
+  const int requests = 20 * static_cast<int>(Haptics::kKeptRecords) + 3;  // about 75 levels
+  for (int i = 0; i < requests; ++i) {
+    h.Play(kinds[i % 4]);
+    if (i % 7 == 0) h.ForEachNew(seen, [&](const Haptics::Record& r) { heard.push_back(r.type); });
+  }
+  h.ForEachNew(seen, [&](const Haptics::Record& r) { heard.push_back(r.type); });
+  EXPECT_LT(h.Records().size(), 2 * Haptics::kKeptRecords);
+  EXPECT_GE(h.Records().size(), Haptics::kKeptRecords);
+  EXPECT_EQ(h.RequestCount(), static_cast<std::uint64_t>(requests));
+  ASSERT_EQ(heard.size(), static_cast<std::size_t>(requests));
+  for (int i = 0; i < requests; ++i) ASSERT_EQ(heard[i], kinds[i % 4]) << i;
+  // A reader that has seen more than the record holds after a clear starts again from its start.
+  h.ClearRecords();
+  h.Play(HapticType::Success);
+  heard.clear();
+  h.ForEachNew(seen, [&](const Haptics::Record& r) { heard.push_back(r.type); });
+  EXPECT_EQ(heard, (std::vector<HapticType>{HapticType::Success}));
+}
 
 TEST(ServicesHapticsTest, SwitchDecidesForwardingButEveryRequestIsRecorded) {
   Haptics h;

@@ -63,6 +63,22 @@ TEST_F(CoinTest, SecondContactAndSpriteRemovedBeforeArrivalCountNothing) {
   EXPECT_EQ(level->CoinsAmount(), 0);
 }
 
+TEST_F(CoinTest, ASpriteMarkedForDestructionInTheFrameItArrivesIsNotCounted) {
+  SceneNode& coin = Make("templates/coin.json", Vec3(0, 0.5f, 2));
+  Frame();
+  for (int i = 0; i < 60 && !coin.GetComponent<CoinController>()->IsCollected(); ++i) Drive(kFrame);
+  ASSERT_EQ(Sprites(), 1u);
+  SceneNode& sprite = *world->FindAllWithTag("FloatingCoin").front();
+  // The flight would arrive at this frame's end; a level load starting earlier in the frame
+  // takes the sprite away, and the end-of-frame step of the flight must not count it.
+  sprite.SetPosition(counter->Position());
+  world->Destroy(sprite);
+  Frame();
+  EXPECT_EQ(Sprites(), 0u);
+  EXPECT_EQ(StoredCoins(), 0);
+  EXPECT_EQ(level->CoinsAmount(), 0);
+}
+
 TEST_F(CoinTest, SpriteStartingWithinOneOfTheCounterDepthCountsInTheCollectionFrame) {
   // A camera right above the coin: depth 0.8 beyond the counter's.
   SceneNode& coin = Make("templates/coin.json", Vec3(0, 0.5f, 3));

@@ -1,6 +1,8 @@
 // The player runs and swerves through the real pointer, inside the level's track bounds.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/run/PlayerMovementController.h"
 #include "game/run/SwerveInputSystem.h"
 #include "game/run/RunFixture.h"
@@ -132,4 +134,22 @@ TEST_F(PlayerMovementTest, AfterTheLevelEndsThePlayerStaysAndDragsAreIgnored) {
     world = std::make_unique<World>();
     SetUp();
   }
+}
+
+TEST_F(PlayerMovementTest, AnInfiniteDragInAFrameWithoutTimeLeavesThePlayerOnTheTrack) {
+  Start();
+  Player().SetPosition({1, 0, 10});
+  Frame();
+  // The pointer jumps between the float extremes (an infinite movement) in a frame of 0 s.
+  world->GetInput().SetPointer(true, {-3.4e38f, 640});
+  world->Step(0.0f);
+  world->GetInput().SetPointer(true, {3.4e38f, 640});
+  world->Step(0.0f);
+  Drag(3.4e38f);
+  const Vec3 p = Player().Position();
+  EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.z)) << p.x << " " << p.z;
+  EXPECT_LE(std::abs(p.x), Level().trackBoundsX);
+  Release();
+  Frame(10);
+  EXPECT_GT(Player().Position().z, p.z) << "still running";
 }
