@@ -325,24 +325,18 @@ void PrefStore::Enqueue(const std::string& key, std::optional<Value> value) {
 void PrefStore::Flush() {
   ++flushCount_;
   std::unique_lock lk(mutex_);
-  // Keys whose last write failed get another try, as a write that stands for no new call.
+  // Keys whose last write failed get another try, together, as a write that stands for no new
+  // call; a key a queued write will store anyway is left to that write.
+  std::vector<std::string> skip;
   for (const auto& [key, op] : unsaved_) {
     const bool superseded = std::any_of(queue_.begin(), queue_.end(), [&](const Op& q) {
       return q.key == key || std::any_of(q.more.begin(), q.more.end(), [&](const Op& m) { return m.key == key; });
     });
-    if (superseded) continue;
-    Op retry = op;
-    retry.calls = 0;
-    if (mode_ == WriteMode::Inline) {
-      // Retried below, all in one go.
-      continue;
-    }
-    queue_.push_back(std::move(retry));
+    if (superseded) skip.push_back(key);
   }
-  if (mode_ == WriteMode::Inline && !unsaved_.empty()) {
-    Op retry = unsaved_.begin()->second;
-    retry.calls = 0;
-    Write(retry);  // a success writes the other unsaved keys too
+  if (std::optional<Op> retry = UnsavedGroup(skip)) {
+    if (mode_ == WriteMode::Inline) Write(*retry);
+    else queue_.push_back(std::move(*retry));
   }
   if (!queue_.empty()) {
     if (!writer_.joinable()) writer_ = std::thread(&PrefStore::WriterLoop, this);
@@ -406,16 +400,29 @@ void PrefStore::Write(const Op& op) {
   const bool ok = apply(op, error);
   Record(op, ok, error);
   if (!ok) return;
-  // The disk takes writes again: the latest values of keys that failed before follow now.
-  while (!unsaved_.empty()) {
-    Op retry = unsaved_.begin()->second;
-    retry.calls = 0;
+  // The disk takes writes again: the latest values of keys that failed before follow now, all
+  // in one transaction, so writes that belonged together (a batch) still land together.
+  if (std::optional<Op> retry = UnsavedGroup({})) {
     std::string retryError;
-    const bool retried = apply(retry, retryError);
-    // A newer write of the key may have come meanwhile; it is queued and wins anyway.
-    Record(retry, retried, retryError);
-    if (!retried) break;
+    const bool retried = apply(*retry, retryError);
+    // A newer write of a key may have come meanwhile; it is queued and wins anyway.
+    Record(*retry, retried, retryError);
   }
+}
+
+std::optional<PrefStore::Op> PrefStore::UnsavedGroup(const std::vector<std::string>& skip) const {
+  std::optional<Op> group;
+  for (const auto& [key, op] : unsaved_) {
+    if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
+    if (!group) {
+      group = op;
+      group->calls = 0;
+      group->more.clear();
+    } else {
+      group->more.push_back(Op{op.key, op.value, 0, {}});
+    }
+  }
+  return group;
 }
 
 void PrefStore::LimitPages(std::int64_t pages) {
@@ -441,8 +448,8 @@ void PrefStore::Record(const Op& op, bool ok, const std::string& error) {
   } else {
     failed_ += op.calls;
     lastWriteError_ = path_ + ": " + error;
-    // Each key keeps its latest value for the retry (a refused batch is retried key by key, so
-    // that a newer write of one of its keys is never overwritten by an older one).
+    // Each key keeps its latest value for the retry (a newer successful write of a key takes it
+    // off this list, so an older value never overwrites a newer one).
     unsaved_[op.key] = Op{op.key, op.value, 0, {}};
     for (const Op& next : op.more) unsaved_[next.key] = Op{next.key, next.value, 0, {}};
   }

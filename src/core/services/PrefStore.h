@@ -164,6 +164,8 @@ class PrefStore {
   bool Apply(const Op& op, std::string& error);
   bool ApplyOne(const Op& op, std::string& error);
   void Record(const Op& op, bool ok, const std::string& error);  // mutex_ held
+  /// Every unsaved key but those in `skip`, as one write of no new call; none when there is none.
+  std::optional<Op> UnsavedGroup(const std::vector<std::string>& skip) const;  // mutex_ held
 
   std::string path_;
   WriteMode mode_;

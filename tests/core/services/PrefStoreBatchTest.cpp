@@ -66,6 +66,39 @@ TEST_F(PrefStoreBatchTest, BatchIsReadableAtOnceAndCommittedAsOneTransaction) {
   }
 }
 
+// A batch the disk refuses (it is full) is retried when there is room again, still as one
+// transaction: the pair never reaches the file one write at a time.
+TEST_F(PrefStoreBatchTest, ARefusedBatchIsRetriedAsOneTransaction) {
+  for (PrefStore::WriteMode mode : {PrefStore::WriteMode::Inline, PrefStore::WriteMode::Background}) {
+    SCOPED_TRACE(mode == PrefStore::WriteMode::Inline ? "inline" : "background");
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    {
+      PrefStore store(File(), mode);
+      ASSERT_TRUE(store.Ok()) << store.Error();
+      store.SetString("Data", "coins 0");
+      store.Flush();
+      store.LimitPages(4);
+      const std::string big(64 * 1024, 's');
+      {
+        PrefStore::Batch batch(store);
+        store.SetString("Data", "coins 1");
+        store.SetString("Shop", big);
+      }
+      store.Flush();
+      ASSERT_EQ(store.UnsavedKeys(), 2u);
+      const std::uint64_t commits = store.Commits();
+      store.LimitPages(0);
+      store.Flush();
+      EXPECT_EQ(store.UnsavedKeys(), 0u);
+      EXPECT_EQ(store.Commits(), commits + 1) << "both keys in one commit";
+    }
+    PrefStore reopened(File());
+    EXPECT_EQ(reopened.GetString("Data"), "coins 1");
+    EXPECT_EQ(reopened.GetString("Shop"), std::string(64 * 1024, 's'));
+  }
+}
+
 // A child process writes pairs in batches as fast as it can and is killed without warning at
 // growing moments; each time the file must hold a matching pair.
 TEST_F(PrefStoreBatchTest, KillAtAnyMomentLeavesBothWritesOrNeither) {
