@@ -77,7 +77,7 @@ int App::Start() {
     // A level that cannot be loaded ends the run: it would otherwise go on without a level
     // and end as if all went well. The scene manager has logged the one error line.
     const std::size_t failedBefore = world_->Scenes().FailedLoads();
-    world_->AddPhaseHook(FramePhase::SceneLoading, [this, failedBefore] {
+    levelFailHook_ = world_->AddPhaseHook(FramePhase::SceneLoading, [this, failedBefore] {
       if (world_->Scenes().FailedLoads() > failedBefore) {
         levelLoadFailed_ = true;
         RequestQuit();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Options.h"
+#include "core/PhaseHook.h"
 
 class World;
 
@@ -50,6 +51,7 @@ class App {
   Options options_;
   std::ostream& err_;
   std::unique_ptr<World> world_;
+  PhaseHook levelFailHook_;  // after world_: removed before it
   bool quitRequested_ = false;
   bool paused_ = false;
   bool quitRaised_ = false;

@@ -32,7 +32,7 @@ bool AutoplayBot::Attach() {
   GameC::Instance->OnLevelEnd.Subscribe([this](bool) { steering_.Stop(); });
   if (LevelsController* levels = LevelsController::Instance.Get())
     levels->OnLevelLoaded.Subscribe([this] { startPending_ = true; });
-  world_.AddPhaseHook(FramePhase::Input, [this] { OnInputPhase(); });
+  inputHook_ = world_.AddPhaseHook(FramePhase::Input, [this] { OnInputPhase(); });
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/BotSteering.h"
+#include "core/PhaseHook.h"
 #include "core/Math.h"
 
 class ButtonView;
@@ -48,4 +49,5 @@ class AutoplayBot {
   std::optional<Vec2> releaseAt_;        // screen point of the press to release next frame
   std::deque<std::pair<std::string, int>> shopPicks_;  // looks still to press in the shop
   bool shopVisited_ = false;             // the shop was opened for the picks (then closed)
+  PhaseHook inputHook_;
 };

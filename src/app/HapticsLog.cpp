@@ -18,7 +18,7 @@ const char* Name(HapticType t) {
 }  // namespace
 
 void HapticsLog::Attach() {
-  world_.AddPhaseHook(FramePhase::SceneLoading, [this] { Print(); });
+  printHook_ = world_.AddPhaseHook(FramePhase::SceneLoading, [this] { Print(); });
 }
 
 void HapticsLog::Print() {

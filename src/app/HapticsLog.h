@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "core/PhaseHook.h"
+
 class World;
 
 /// Prints every haptic request of a run on a stream as it is made, one line each:
@@ -18,4 +20,5 @@ class HapticsLog {
   World& world_;
   std::ostream& out_;
   std::uint64_t printed_ = 0;
+  PhaseHook printHook_;
 };

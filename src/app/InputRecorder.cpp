@@ -16,7 +16,7 @@ bool InputRecorder::Open(std::uint64_t seed, bool autoplay, std::string& error) 
 }
 
 void InputRecorder::Attach() {
-  world_.AddPhaseHook(FramePhase::Input, [this] { OnInputPhase(); });
+  inputHook_ = world_.AddPhaseHook(FramePhase::Input, [this] { OnInputPhase(); });
 }
 
 void InputRecorder::OnInputPhase() {

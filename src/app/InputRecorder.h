@@ -3,6 +3,8 @@
 #include <fstream>
 #include <string>
 
+#include "core/PhaseHook.h"
+
 class World;
 
 /// Writes the primary pointer of a run to a replay file (ReplayFile format): every pointer
@@ -28,4 +30,5 @@ class InputRecorder {
   std::ofstream out_;
   std::uint64_t frames_ = 0;
   bool finished_ = false;
+  PhaseHook inputHook_;
 };

@@ -29,8 +29,8 @@ float ToScreen(float design, float scale) {
 }  // namespace
 
 void InputReplay::Attach() {
-  world_.AddPhaseHook(FramePhase::Input, [this] { OnInputPhase(); });
-  world_.AddPhaseHook(FramePhase::SceneLoading, [this] {
+  inputHook_ = world_.AddPhaseHook(FramePhase::Input, [this] { OnInputPhase(); });
+  endHook_ = world_.AddPhaseHook(FramePhase::SceneLoading, [this] {
     if (world_.GetTime().FrameCount() >= file_.frames && onEnd_) onEnd_();
   });
 }

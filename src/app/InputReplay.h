@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "app/ReplayFile.h"
+#include "core/PhaseHook.h"
 
 class World;
 
@@ -28,4 +29,5 @@ class InputReplay {
   ReplayFile file_;
   std::function<void()> onEnd_;
   std::size_t nextReport_ = 0;
+  PhaseHook inputHook_, endHook_;
 };

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/World.h"
 #include "core/services/Services.h"
-#include "game/flow/LevelController.h"
 #include "game/persistence/SLS.h"
 #include "game/persistence/SaveLoadSystem.h"
-#include "game/slicing/IngredientSlicer.h"
 
 namespace {
 
@@ -71,20 +70,17 @@ std::vector<float> SoundBoard::Synthesize(SoundEffect effect) {
   return s;
 }
 
-SoundBoard::SoundBoard(World& world) : world_(world), self_(std::make_shared<SoundBoard*>(this)) {
+SoundBoard::SoundBoard(World& world) : world_(world) {
   for (std::size_t i = 0; i < effects_.size(); ++i) effects_[i] = Synthesize(static_cast<SoundEffect>(i));
 }
 
-SoundBoard::~SoundBoard() { *self_ = nullptr; }
+SoundBoard::~SoundBoard() { world_.GetServices().OnSoundCue.Unsubscribe(cueToken_); }
 
 bool SoundBoard::Open(std::unique_ptr<SoundOutput> output) {
   if (!output || !output->Open(effects_)) return false;
   output_ = std::move(output);
-  std::shared_ptr<SoundBoard*> self = self_;
-  world_.AddPhaseHook(FramePhase::SceneLoading, [self] {
-    if (*self != nullptr) (*self)->Listen();
-  });
-  hapticsSeen_ = world_.GetServices().GetHaptics().RequestCount();
+  cueToken_ = world_.GetServices().OnSoundCue.Subscribe([this](std::string_view cue) { Hear(cue); });
+  listenHook_ = world_.AddPhaseHook(FramePhase::SceneLoading, [this] { Listen(); });
   return true;
 }
 
@@ -99,31 +95,23 @@ void SoundBoard::Play(SoundEffect effect) {
   output_->Start(effect);
 }
 
+void SoundBoard::Hear(std::string_view cue) {
+  static constexpr std::pair<std::string_view, SoundEffect> kCues[] = {
+      {"pickup", SoundEffect::Pickup}, {"coin", SoundEffect::Coin}, {"cut", SoundEffect::Cut},
+      {"bin", SoundEffect::Bin},       {"win", SoundEffect::Win},   {"lose", SoundEffect::Lose},
+      {"refused", SoundEffect::Lose}};
+  for (const auto& [name, effect] : kCues)
+    if (name == cue) ++heard_[static_cast<std::size_t>(effect)];
+}
+
 void SoundBoard::Listen() {
-  bool coin = false;
-  if (SaveLoadSystem::Instance) {
-    const int coins = SLS::Data().Game.Coins.Value();
-    coin = coinsSeen_ >= 0 && coins > coinsSeen_;
-    coinsSeen_ = coins;
-  }
+  const auto heard = std::exchange(heard_, {});
+  auto count = [&](SoundEffect e) { return heard[static_cast<std::size_t>(e)]; };
+  const bool coin = count(SoundEffect::Coin) > 0;
   if (coin) Play(SoundEffect::Coin);
-  bool pickup = false, bin = false;
-  world_.GetServices().GetHaptics().ForEachNew(hapticsSeen_, [&](const Haptics::Record& r) {
-    switch (r.type) {
-      case HapticType::Light: pickup = true; break;
-      case HapticType::Medium: bin = true; break;
-      case HapticType::Success: Play(SoundEffect::Win); break;
-      case HapticType::Failure: Play(SoundEffect::Lose); break;
-    }
-  });
-  // A coin also asks for a light pulse; one sound per frame and kind is plenty.
-  if (pickup && !coin) Play(SoundEffect::Pickup);
-  if (bin) Play(SoundEffect::Bin);
-  // The roller's body counts its cuts (the kept part carries the count on); a new level's
-  // roller starts again from 0.
-  const LevelController* level = LevelController::Instance.Get();
-  const IngredientSlicer* slicer = IngredientSlicer::OfBody(level ? level->Roller() : nullptr);
-  const int cuts = slicer ? slicer->CutsMade() : 0;
-  if (cuts > cutsSeen_) Play(SoundEffect::Cut);
-  cutsSeen_ = cuts;
+  for (int i = 0; i < count(SoundEffect::Win); ++i) Play(SoundEffect::Win);
+  for (int i = 0; i < count(SoundEffect::Lose); ++i) Play(SoundEffect::Lose);
+  if (count(SoundEffect::Pickup) > 0 && !coin) Play(SoundEffect::Pickup);
+  if (count(SoundEffect::Bin) > 0) Play(SoundEffect::Bin);
+  if (count(SoundEffect::Cut) > 0) Play(SoundEffect::Cut);
 }

@@ -3,17 +3,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "app/SoundOutput.h"
+#include "core/Event.h"
+#include "core/PhaseHook.h"
 
 class World;
 
 /// Plays the game's sound effects through a platform's `SoundOutput` (SDL audio on the desktop,
-/// Web Audio in the browser). It listens to what the game already tells its services: the coin
-/// total growing (coin), haptic requests (light: pickup, medium: bin, success: win, failure:
-/// lose) and the cuts of the roller's body growing (cut). Silent while the stored SoundEnabled
-/// setting is false. Window and page runs only.
+/// Web Audio in the browser): the sound cues the game raises on its services, gathered over a
+/// frame and started at its end, one sound per kind and frame (a coin covers its pickup; each
+/// win or loss has its own). Silent while the stored SoundEnabled setting is false. Window and
+/// page runs only.
 class SoundBoard {
  public:
   static constexpr int kSampleRate = SoundOutput::kSampleRate;
@@ -38,15 +41,15 @@ class SoundBoard {
   static std::vector<float> Synthesize(SoundEffect effect);
 
  private:
+  void Hear(std::string_view cue);
   void Listen();
 
   World& world_;
   SoundOutput::Effects effects_;
   std::unique_ptr<SoundOutput> output_;  // reads effects_: declared after it
-  std::shared_ptr<SoundBoard*> self_;    // read by the frame hook, which outlives the board
-  std::uint64_t hapticsSeen_ = 0;
-  int coinsSeen_ = -1;
-  int cutsSeen_ = 0;
+  EventToken cueToken_;
+  std::array<int, kSoundEffectCount> heard_{};  // cues of each effect heard this frame
   std::size_t started_ = 0;
   std::array<std::size_t, kSoundEffectCount> startedOf_{};
+  PhaseHook listenHook_;  // last: removed before anything it reads
 };

@@ -241,8 +241,7 @@ void HandleEvent(App& app, const SDL_Event& e) {
   }
 }
 
-// What the world's render phase draws into and whether a screenshot is due. Shared with the
-// phase hook, which outlives the run (hooks stay registered): the run clears `renderer`.
+// What the world's render phase draws into and whether a screenshot is due.
 struct RenderTarget {
   GlRenderer* renderer = nullptr;
   int width = 0;  // the drawable's pixels
@@ -255,7 +254,6 @@ struct RenderTarget {
 };
 
 void RenderPhase(App& app, RenderTarget& target) {
-  if (target.renderer == nullptr) return;
   World& world = app.GetWorld();
   const Letterbox::Area& a = target.area;
   const float* bars = WindowRunner::kBars;
@@ -316,15 +314,13 @@ int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
     err << "rollrun: " << error << '\n';
     return 1;
   }
-  auto target = std::make_shared<RenderTarget>();
-  target->renderer = &renderer;
-  target->screenshotFile = options.screenshotFile;
-  target->screenshotAt = options.screenshotAt.value_or(0.0);
-  world.AddPhaseHook(FramePhase::Render, [&app, target] { RenderPhase(app, *target); });
-  struct Detach {
-    std::shared_ptr<RenderTarget> t;
-    ~Detach() { t->renderer = nullptr; }
-  } detach{target};
+  RenderTarget target;
+  target.renderer = &renderer;
+  target.screenshotFile = options.screenshotFile;
+  target.screenshotAt = options.screenshotAt.value_or(0.0);
+  // Declared after what it draws with, so the hook goes before they do.
+  const PhaseHook renderHook =
+      world.AddPhaseHook(FramePhase::Render, [&app, &target] { RenderPhase(app, target); });
 
   // Destroyed before the world (declared after the app's world), which removes its sink.
   SdlHaptics haptics;
@@ -346,7 +342,7 @@ int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   auto seconds = [&](Uint64 from, Uint64 to) { return static_cast<double>(to - from) / ticksPerSecond; };
   Input& input = world.GetInput();
-  PointerFeed pointer(window.Get(), target->area);
+  PointerFeed pointer(window.Get(), target.area);
   ScreenSync screen;
   std::vector<double> frameTimes;
   std::vector<double> triangles, drawCalls;
@@ -373,9 +369,9 @@ int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
       continue;
     }
 
-    window.DrawableSize(target->width, target->height);
-    target->area = Letterbox::Fit(target->width, target->height);
-    screen.Apply(world, target->area.width, target->area.height);
+    window.DrawableSize(target.width, target.height);
+    target.area = Letterbox::Fit(target.width, target.height);
+    screen.Apply(world, target.area.width, target.area.height);
     // A desktop has no gyroscope: the arrow keys turn the "phone" at 1 rad/s instead.
     if (run.pointerFromMouse) {
       const Uint8* keys = SDL_GetKeyboardState(nullptr);
@@ -408,20 +404,20 @@ int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
   }
 
   if (run.figuresKept != nullptr) *run.figuresKept = frameTimes.size();
-  if (!target->error.empty()) {
-    err << "rollrun: " << target->error << '\n';
+  if (!target.error.empty()) {
+    err << "rollrun: " << target.error << '\n';
     return 1;
   }
-  if (!target->screenshotFile.empty() && !target->screenshotDone) {
-    err << "rollrun: " << target->screenshotFile << ": the run ended at " << world.GetTime().TimeSinceStart()
-        << " s of game time, before --at " << target->screenshotAt << "; no screenshot written\n";
+  if (!target.screenshotFile.empty() && !target.screenshotDone) {
+    err << "rollrun: " << target.screenshotFile << ": the run ended at " << world.GetTime().TimeSinceStart()
+        << " s of game time, before --at " << target.screenshotAt << "; no screenshot written\n";
     return 1;
   }
   if (bench && run.out != nullptr) {
     nlohmann::ordered_json line;
     line["bench_frames"] = done;
-    line["width"] = target->width;
-    line["height"] = target->height;
+    line["width"] = target.width;
+    line["height"] = target.height;
     line["median_ms"] = Quantile(frameTimes, 0.5) * 1000.0;
     line["p99_ms"] = Quantile(frameTimes, 0.99) * 1000.0;
     // Triangles sent to be drawn per frame (scene after culling, and the UI).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <unordered_set>
 
 #include "core/Behaviour.h"
@@ -23,13 +24,13 @@ constexpr double kFixedEpsilon = 1e-7;
 }  // namespace
 
 World::World(WorldConfig config)
-    : scheduler_(time_),
+    : hooks_(static_cast<std::size_t>(FramePhase::SceneLoading) + 1),
+      scheduler_(time_),
       random_(config.seed),
       services_(std::make_unique<Services>()),
       tweens_(std::make_unique<TweenService>(*this)),
       types_(std::make_unique<TypeRegistry>()),
-      input_(std::make_unique<Input>()),
-      hooks_(static_cast<std::size_t>(FramePhase::SceneLoading) + 1) {
+      input_(std::make_unique<Input>()) {
   scheduler_.SetErrorHandler([this](const Object* host, const std::string& what,
                                     std::exception_ptr error) { ReportException(host, what, error); });
   persistentScene_ = &CreateScene("DontDestroyOnLoad");
@@ -38,9 +39,9 @@ World::World(WorldConfig config)
   animation_ = std::make_unique<AnimationSystem>(*this);
   scenes_ = std::make_unique<SceneManager>(*this);
   cameraRigs_ = std::make_unique<CameraRigSystem>(*this);
-  AddPhaseHook(FramePhase::CameraRig, [this] { cameraRigs_->Update(); });
+  AddHookEntry(FramePhase::CameraRig, [this] { cameraRigs_->Update(); });
   physics_ = std::make_unique<PhysicsWorld>(*this);
-  AddPhaseHook(FramePhase::Physics, [this] { physics_->Step(time_.FixedDeltaTime()); });
+  AddHookEntry(FramePhase::Physics, [this] { physics_->Step(time_.FixedDeltaTime()); });
 }
 
 SliceWorkerPool& World::SlicePool() {
@@ -270,19 +271,45 @@ std::vector<std::vector<SceneNode*>> World::FindAllWithTags(std::initializer_lis
   return out;
 }
 
-void World::AddPhaseHook(FramePhase phase, std::function<void()> fn) {
-  hooks_[static_cast<std::size_t>(phase)].push_back(std::make_unique<std::function<void()>>(std::move(fn)));
+PhaseHook World::AddPhaseHook(FramePhase phase, std::function<void()> fn) {
+  return PhaseHook(*this, phase, AddHookEntry(phase, std::move(fn)));
+}
+
+std::uint64_t World::AddHookEntry(FramePhase phase, std::function<void()> fn) {
+  const std::uint64_t id = nextHookId_++;
+  hooks_[static_cast<std::size_t>(phase)].entries.push_back(
+      {id, std::make_unique<std::function<void()>>(std::move(fn))});
+  return id;
+}
+
+void World::RemovePhaseHook(FramePhase phase, std::uint64_t id) {
+  PhaseHookList& list = hooks_[static_cast<std::size_t>(phase)];
+  auto it = std::find_if(list.entries.begin(), list.entries.end(), [id](const auto& e) { return e.id == id; });
+  if (it == list.entries.end()) return;
+  if (list.running > 0) {
+    it->removed = true;
+    list.swept = false;
+  } else {
+    list.entries.erase(it);
+  }
 }
 
 void World::RunHooks(FramePhase phase) {
-  auto& list = hooks_[static_cast<std::size_t>(phase)];
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    std::function<void()>& fn = *list[i];
+  PhaseHookList& list = hooks_[static_cast<std::size_t>(phase)];
+  ++list.running;
+  // Hooks added during the run join it at the end; removed ones are skipped from then on.
+  for (std::size_t i = 0; i < list.entries.size(); ++i) {
+    if (list.entries[i].removed) continue;
+    std::function<void()>& fn = *list.entries[i].fn;
     try {
       fn();
     } catch (...) {
       ReportException(nullptr, "a frame phase hook threw", std::current_exception());
     }
+  }
+  if (--list.running == 0 && !list.swept) {
+    std::erase_if(list.entries, [](const auto& e) { return e.removed; });
+    list.swept = true;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Math.h"
+#include "core/PhaseHook.h"
 #include "core/Random.h"
 #include "core/Ref.h"
 #include "core/Scheduler.h"
@@ -28,18 +29,6 @@ class AnimationSystem;
 class CameraRigSystem;
 class PhysicsWorld;
 class SliceWorkerPool;
-
-/// Points in the frame where engine systems (physics, UI, animation, camera rig, renderer,
-/// scene loading) plug in. Listed in frame order.
-enum class FramePhase {
-  Input,        ///< 1: input poll (UI pointer events follow, after the first frames)
-  Physics,      ///< 3: once per fixed step, after FixedUpdate (step + contact dispatch)
-  Animation,    ///< 5: animation pass
-  IK,           ///< 5: IK pass (OnAnimatorIK)
-  CameraRig,    ///< 6: after LateUpdate
-  Render,       ///< 7: scene, then UI overlay
-  SceneLoading, ///< 9: after deferred destructions; asynchronous scene operations advance
-};
 
 /// Settings of a new world.
 struct WorldConfig {
@@ -131,9 +120,9 @@ class World {
   /// `tags[i]`, in the same order.
   std::vector<std::vector<SceneNode*>> FindAllWithTags(std::initializer_list<std::string_view> tags) const;
 
-  /// Registers a system callback for a frame phase; called in registration order. One that
-  /// throws is logged to the debug log and the frame goes on.
-  void AddPhaseHook(FramePhase phase, std::function<void()> fn);
+  /// Registers a system callback for a frame phase; called in registration order while the
+  /// returned handle lives. One that throws is logged to the debug log and the frame goes on.
+  PhaseHook AddPhaseHook(FramePhase phase, std::function<void()> fn);
 
   /// Runs one hook of `target` (a behaviour hook, pointer handler or contact callback) under the
   /// frame's guard: immediate destructions asked inside it wait for the end of the frame, and an
@@ -201,12 +190,30 @@ class World {
     std::size_t holes = 0;
   };
   void ForEachBehaviour(FrameHook hook);
+  /// The system callbacks of one phase. A hook removed while its phase runs is only marked
+  /// (the running one must stay alive) and swept when the run ends.
+  struct PhaseHookList {
+    struct Entry {
+      std::uint64_t id;
+      std::unique_ptr<std::function<void()>> fn;  // own allocation: adding hooks moves no running one
+      bool removed = false;
+    };
+    std::vector<Entry> entries;
+    int running = 0;
+    bool swept = true;
+  };
+  std::uint64_t AddHookEntry(FramePhase phase, std::function<void()> fn);
+  void RemovePhaseHook(FramePhase phase, std::uint64_t id);
   void RunHooks(FramePhase phase);
+  friend class PhaseHook;
   void ProcessDestructions();
   void RunDestructionHooks(Object& obj);
   void FreeObject(Object& obj);
   void Compact();
 
+  // First member, so systems below that hold a PhaseHook can still remove it as they go.
+  std::vector<PhaseHookList> hooks_;
+  std::uint64_t nextHookId_ = 1;
   Time time_;
   Scheduler scheduler_;
   Random random_;
@@ -232,8 +239,6 @@ class World {
   std::vector<Ref<Component>> pendingCreate_;
   std::vector<PendingDestroy> destroyQueue_;
   mutable std::vector<SceneNode*> visitStack_;  // reused by VisitActiveNodes (not reentrant)
-  // Each hook has its own allocation, so a hook that adds hooks does not move the one running.
-  std::vector<std::vector<std::unique_ptr<std::function<void()>>>> hooks_;
   std::size_t liveObjects_ = 0;
   std::size_t holes_ = 0;
   int hookDepth_ = 0;  // > 0 while hooks or destruction hooks run

@@ -66,7 +66,8 @@ TEST_F(AppTest, HeadlessRunLoadsTheMainSceneStepsFixedFramesAndQuitsOnce) {
   int quits = 0;
   world.GetServices().OnApplicationQuit.Subscribe([&] { ++quits; });
   std::vector<float> deltas;
-  world.AddPhaseHook(FramePhase::CameraRig, [&] { deltas.push_back(world.GetTime().DeltaTime()); });
+  const PhaseHook hook =
+      world.AddPhaseHook(FramePhase::CameraRig, [&] { deltas.push_back(world.GetTime().DeltaTime()); });
 
   EXPECT_EQ(HeadlessRunner::Run(app, 5), 5u);
   EXPECT_EQ(world.GetTime().FrameCount(), 5u);
@@ -84,7 +85,7 @@ TEST_F(AppTest, WritesMadeDuringTheRunAreOnDiskAfterShutdown) {
     App app(options_, err_);
     ASSERT_EQ(app.Start(), 0) << err_.str();
     World& world = app.GetWorld();
-    world.AddPhaseHook(FramePhase::CameraRig, [&] {
+    const PhaseHook hook = world.AddPhaseHook(FramePhase::CameraRig, [&] {
       world.GetServices().Prefs().SetInt("frames", static_cast<int>(world.GetTime().FrameCount()));
     });
     // Written by a quit listener: the last chance a game has to save.
@@ -104,7 +105,7 @@ TEST_F(AppTest, RequestQuitEndsARunWithoutAFrameLimit) {
   App app(options_, err_);
   ASSERT_EQ(app.Start(), 0) << err_.str();
   World& world = app.GetWorld();
-  world.AddPhaseHook(FramePhase::CameraRig, [&] {
+  const PhaseHook hook = world.AddPhaseHook(FramePhase::CameraRig, [&] {
     if (world.GetTime().FrameCount() == 7) app.RequestQuit();
   });
   EXPECT_EQ(HeadlessRunner::Run(app, std::nullopt), 7u);

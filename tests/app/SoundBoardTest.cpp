@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "app/App.h"
+#include "app/AutoplayBot.h"
 #include "app/SdlSoundOutput.h"
 #include "core/World.h"
 #include "core/input/Input.h"
@@ -72,28 +76,55 @@ class SoundBoardInGameTest : public ::testing::Test {
 };
 }  // namespace
 
-TEST_F(SoundBoardInGameTest, GameSignalsPlayEffectsExceptWhileTheStoredSettingIsOff) {
+TEST_F(SoundBoardInGameTest, CuesPlayOncePerFrameAndKindExceptWhileTheStoredSettingIsOff) {
   World& world = GetWorld();
   SoundBoard& sound = *sound_;
-  Haptics& haptics = world.GetServices().GetHaptics();
+  auto& cue = world.GetServices().OnSoundCue;
+  struct Case {
+    std::vector<std::string_view> cues;  // raised in one frame
+    std::vector<SoundEffect> played;
+  };
+  const Case cases[] = {
+      {{"win"}, {SoundEffect::Win}},
+      {{"pickup", "coin"}, {SoundEffect::Coin}},  // a coin covers its own pickup
+      {{"pickup", "pickup", "bin", "bin"}, {SoundEffect::Pickup, SoundEffect::Bin}},
+      {{"lose", "refused"}, {SoundEffect::Lose, SoundEffect::Lose}},
+      {{"cut", "cut"}, {SoundEffect::Cut}},
+      {{"no such cue"}, {}},
+  };
+  for (const Case& c : cases) {
+    std::array<std::size_t, kSoundEffectCount> before{}, expected{};
+    for (std::size_t i = 0; i < before.size(); ++i) before[i] = expected[i] = sound.Started(static_cast<SoundEffect>(i));
+    for (SoundEffect e : c.played) ++expected[static_cast<std::size_t>(e)];
+    for (std::string_view name : c.cues) cue.Invoke(name);
+    world.Step(kFrame);
+    for (std::size_t i = 0; i < before.size(); ++i)
+      EXPECT_EQ(sound.Started(static_cast<SoundEffect>(i)), expected[i]) << c.cues.size() << " cues, effect " << i;
+  }
 
-  haptics.Play(HapticType::Success);  // a won level
-  world.Step(kFrame);
-  EXPECT_EQ(sound.Started(), 1u);
-  SLS::Data().Game.Coins.SetValue(SLS::Data().Game.Coins.Value() + 1);
-  haptics.Play(HapticType::Light);  // a coin asks for a pulse too: one sound, the coin's
-  world.Step(kFrame);
-  EXPECT_EQ(sound.Started(), 2u);
-
+  const std::size_t started = sound.Started();
   SLS::Data().Settings.SoundEnabled.SetValue(false);
-  haptics.Play(HapticType::Failure);
-  haptics.Play(HapticType::Medium);
+  cue.Invoke("bin");
   world.Step(kFrame);
-  EXPECT_EQ(sound.Started(), 2u) << "sound is switched off";
+  EXPECT_EQ(sound.Started(), started) << "sound is switched off";
   SLS::Data().Settings.SoundEnabled.SetValue(true);
-  haptics.Play(HapticType::Medium);
+  cue.Invoke("bin");
   world.Step(kFrame);
-  EXPECT_EQ(sound.Started(), 3u);
+  EXPECT_EQ(sound.Started(), started + 1);
+}
+
+TEST_F(SoundBoardInGameTest, APlayedLevelSoundsItsPickupsCoinsAndWin) {
+  World& world = GetWorld();
+  SoundBoard& sound = *sound_;
+  for (int i = 0; i < 600 && !LevelController::Instance; ++i) world.Step(kFrame);
+  ASSERT_TRUE(LevelController::Instance) << "the first level loaded";
+  AutoplayBot bot(world);
+  ASSERT_TRUE(bot.Attach());
+  for (int i = 0; i < 60 * 90 && sound.Started(SoundEffect::Win) == 0; ++i) world.Step(kFrame);
+  EXPECT_EQ(sound.Started(SoundEffect::Win), 1u);
+  EXPECT_EQ(sound.Started(SoundEffect::Lose), 0u);
+  EXPECT_GT(sound.Started(SoundEffect::Pickup), 0u);
+  EXPECT_GT(sound.Started(SoundEffect::Coin), 0u);
 }
 
 TEST_F(SoundBoardInGameTest, ABladeCuttingTheRollersBodyPlaysTheCutSoundOnce) {

@@ -63,7 +63,7 @@ TEST_F(WindowRunnerTest, LifecycleEventsReachTheServicesAndSdlQuitEndsTheRun) {
   World& world = app.GetWorld();
   std::vector<bool> pauses;
   world.GetServices().OnApplicationPause.Subscribe([&](bool p) { pauses.push_back(p); });
-  world.AddPhaseHook(FramePhase::CameraRig, [&] {
+  const PhaseHook hook = world.AddPhaseHook(FramePhase::CameraRig, [&] {
     switch (world.GetTime().FrameCount()) {
       case 2:
         Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED);
@@ -96,7 +96,7 @@ TEST_F(WindowRunnerTest, MouseIsTheFingerInScreenPixelsFromTheBottomLeft) {
     Vec2 position;
   };
   std::vector<Seen> seen;
-  world.AddPhaseHook(FramePhase::CameraRig, [&] {
+  const PhaseHook hook = world.AddPhaseHook(FramePhase::CameraRig, [&] {
     const Input& in = world.GetInput();
     seen.push_back({in.PointerDown(), in.PointerHeld(), in.PointerUp(), in.PointerPosition()});
     SDL_Event e{};
@@ -136,7 +136,7 @@ TEST_F(WindowRunnerTest, EscapeOrQQuitsAfterTheFrameWithTheProgressSaved) {
       App app(o, err_);
       ASSERT_EQ(app.Start(), 0) << err_.str();
       World& world = app.GetWorld();
-      world.AddPhaseHook(FramePhase::CameraRig, [&] {
+      const PhaseHook hook = world.AddPhaseHook(FramePhase::CameraRig, [&] {
         if (world.GetTime().FrameCount() != 3 || !SaveLoadSystem::Instance) return;
         // Two changes in a row: the second waits for the save cooldown, so only a clean quit
         // writes it.
@@ -199,8 +199,9 @@ TEST_F(WindowRunnerTest, ALandscapeWindowDrawsThePortraitGameBetweenBarsAndMapsT
     App app(o, err_);
     EXPECT_EQ(app.Start(), 0) << err_.str();
     World& world = app.GetWorld();
+    PhaseHook hook;
     if (presses != nullptr)
-      world.AddPhaseHook(FramePhase::CameraRig, [&world, presses] {
+      hook = world.AddPhaseHook(FramePhase::CameraRig, [&world, presses] {
         if (world.GetInput().PointerDown()) presses->push_back(world.GetInput().PointerPosition());
         if (world.GetTime().FrameCount() != 1) return;
         SDL_Event e{};

@@ -39,8 +39,9 @@ class Recorder : public TestHost {
 using FrameOrderTest = WorldFixture;
 
 TEST_F(FrameOrderTest, HooksAndWaitsRunInTheFrameOrder) {
+  std::vector<PhaseHook> hooks;
   auto phase = [&](FramePhase p, const char* name) {
-    world->AddPhaseHook(p, [this, name] { log.push_back(name); });
+    hooks.push_back(world->AddPhaseHook(p, [this, name] { log.push_back(name); }));
   };
   phase(FramePhase::Input, "input");
   phase(FramePhase::Physics, "physics");
@@ -159,4 +160,35 @@ TEST_F(FrameOrderTest, ClockScalesAndCountsFrames) {
     EXPECT_LT(v, 6);
   }
   EXPECT_EQ(a.Range(4, 4), 4);
+}
+
+TEST_F(FrameOrderTest, RemovingPhaseHooksMidRunLeavesTheRestOfTheRun) {
+  PhaseHook first, second, third;
+  // The first hook drops itself and the second while the phase runs; what it captured must
+  // outlive its own call (ASan watches the string).
+  first = world->AddPhaseHook(FramePhase::Render, [this, &first, &second, name = std::string("first")] {
+    first.Remove();
+    second.Remove();
+    log.push_back(name);
+  });
+  second = world->AddPhaseHook(FramePhase::Render, [this] { log.push_back("second"); });
+  third = world->AddPhaseHook(FramePhase::Render, [this] { log.push_back("third"); });
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "third"}));
+  EXPECT_FALSE(first.Active());
+  log.clear();
+
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"third"}));
+  log.clear();
+
+  // Dropping the handle removes the hook; a moved-from handle removes nothing.
+  PhaseHook moved = std::move(third);
+  third = PhaseHook();
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"third"}));
+  log.clear();
+  moved = PhaseHook();
+  Frame();
+  EXPECT_TRUE(log.empty());
 }

@@ -83,7 +83,8 @@ TEST_F(HookSafetyTest, AThrowingDestructionHookLeavesImmediateFreesImmediate) {
   world->DestroyImmediate(later);
   EXPECT_FALSE(ref) << "freed at once, not deferred";
 
-  world->AddPhaseHook(FramePhase::Animation, [] { throw std::runtime_error("system"); });
+  const PhaseHook hook =
+      world->AddPhaseHook(FramePhase::Animation, [] { throw std::runtime_error("system"); });
   Add(Node("after"), "a");
   Frame(2);
   EXPECT_TRUE(Debug().Contains("a frame phase hook threw: system"));

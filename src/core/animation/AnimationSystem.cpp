@@ -7,8 +7,8 @@
 #include "core/animation/ClipPlayer.h"
 
 AnimationSystem::AnimationSystem(World& world) : world_(world) {
-  world.AddPhaseHook(FramePhase::Animation, [this] { AnimationPass(); });
-  world.AddPhaseHook(FramePhase::IK, [this] { IKPass(); });
+  animationHook_ = world.AddPhaseHook(FramePhase::Animation, [this] { AnimationPass(); });
+  ikHook_ = world.AddPhaseHook(FramePhase::IK, [this] { IKPass(); });
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "core/PhaseHook.h"
 #include "core/Ref.h"
 
 class Animator;
@@ -33,4 +34,5 @@ class AnimationSystem {
   World& world_;
   std::vector<Ref<Animator>> animators_;
   std::vector<Ref<ClipPlayer>> players_;
+  PhaseHook animationHook_, ikHook_;
 };

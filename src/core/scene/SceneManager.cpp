@@ -33,7 +33,7 @@ struct SceneManager::Job {
 };
 
 SceneManager::SceneManager(World& world) : world_(world) {
-  world_.AddPhaseHook(FramePhase::SceneLoading, [this] { Advance(); });
+  advanceHook_ = world_.AddPhaseHook(FramePhase::SceneLoading, [this] { Advance(); });
 }
 
 SceneManager::~SceneManager() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PhaseHook.h"
 #include "core/Math.h"
 #include "core/data/LoadResult.h"
 #include "core/data/TemplateCache.h"
@@ -129,4 +130,5 @@ class SceneManager {
   std::size_t nodesPerFrame_ = 2000;
   std::size_t failedLoads_ = 0;
   bool advancing_ = false;
+  PhaseHook advanceHook_;
 };

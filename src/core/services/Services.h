@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string_view>
 
 #include "core/Event.h"
 #include "core/services/DebugLog.h"
@@ -30,6 +31,9 @@ class Services {
   Event<bool> OnApplicationPause;
   /// Raised by the app once, before the world is torn down.
   Event<> OnApplicationQuit;
+  /// Raised by the game where something a player should hear happens, by name ("pickup",
+  /// "coin", "cut", "bin", "win", "lose", "refused"); a platform's sound board plays it.
+  Event<std::string_view> OnSoundCue;
 
  private:
   std::unique_ptr<PrefStore> prefs_;

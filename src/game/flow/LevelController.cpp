@@ -104,6 +104,7 @@ void LevelController::LevelEnd(bool playerWin) {
   OnLvlEnd.Invoke(playerWin);
   if (GameC* game = GameC::Instance.Get()) game->LevelEnd(playerWin);
   GetWorld().GetServices().GetHaptics().Play(playerWin ? HapticType::Success : HapticType::Failure);
+  GetWorld().GetServices().OnSoundCue.Invoke(playerWin ? "win" : "lose");
 }
 
 void LevelController::LevelStart() { OnLvlStart.Invoke(); }

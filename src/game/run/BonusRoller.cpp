@@ -25,6 +25,7 @@ void BonusRoller::OnTriggerEnter(Collider& other) {
   if (used_ || !other.Node().CompareTag("Roller")) return;
   used_ = true;
   GetWorld().GetServices().GetHaptics().Play(HapticType::Medium);
+  GetWorld().GetServices().OnSoundCue.Invoke("bin");
   if (RollerController* r = roller.Get()) {
     r->IncreaseRollerWidth();
     r->ChangeColor();

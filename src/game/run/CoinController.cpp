@@ -36,6 +36,7 @@ void CoinController::OnTriggerEnter(Collider& other) {
   if (!other.Node().CompareTag("Roller") || isCollected) return;
   isCollected = true;
   GetWorld().GetServices().GetHaptics().Play(HapticType::Light);
+  GetWorld().GetServices().OnSoundCue.Invoke("pickup");
   if (SceneNode* v = visual.Get()) v->SetActive(false);
   if (ParticleEffect* fx = destroyEffect.Get()) fx->Node().SetActive(true);
   AddCoin();
@@ -47,7 +48,7 @@ void CoinController::AddCoin() {
   SceneNode* root = canvas.Get();
   Camera* camera = Camera::Main(world);
   if (!root || !coinsCounter || !camera || spriteTemplate.Empty()) {
-    CoinFlight::CountCoin();  // nothing can fly: the coin still counts
+    CoinFlight::CountCoin(world);  // nothing can fly: the coin still counts
     return;
   }
   // The sprite starts at the coin's screen point, in canvas pixels, with the coin's depth in
@@ -60,7 +61,7 @@ void CoinController::AddCoin() {
   }
   auto made = world.Scenes().Instantiate(spriteTemplate, root->GetScene(), at, math::Identity(), root);
   if (!made) {
-    CoinFlight::CountCoin();
+    CoinFlight::CountCoin(world);
     return;
   }
   made->SetPosition(at);  // over the template's own layout

@@ -5,12 +5,15 @@
 #include "core/Math.h"
 #include "core/SceneNode.h"
 #include "core/World.h"
+#include "core/services/Services.h"
 #include "game/flow/LevelController.h"
 #include "game/persistence/SLS.h"
 
-void CoinFlight::CountCoin() {
+void CoinFlight::CountCoin(World& world) {
   StoredValue<int>& coins = SLS::Data().Game.Coins;
-  coins.SetValue(math::SaturatingAdd(coins.Value(), 1));
+  const int before = coins.Value();
+  coins.SetValue(math::SaturatingAdd(before, 1));
+  if (coins.Value() > before) world.GetServices().OnSoundCue.Invoke("coin");
   if (LevelController* level = LevelController::Instance.Get())
     level->SetCoinsAmount(math::SaturatingAdd(level->CoinsAmount(), 1));
 }
@@ -28,7 +31,7 @@ Routine CoinFlight::CoinTransferRoutine() {
     sprite.SetPosition(p + (q - p) * k);
     if (sprite.Position().z - q.z < 1.0f) {
       counted_ = true;
-      CountCoin();
+      CountCoin(GetWorld());
       GetWorld().Destroy(sprite);
       co_return;
     }

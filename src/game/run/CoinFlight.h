@@ -15,8 +15,8 @@ class CoinFlight : public Behaviour {
   /// True once the coin was counted.
   bool Counted() const { return counted_; }
   /// Counts one coin: 1 more in the stored coin total and in the level's `CoinsAmount` (when a
-  /// level state is registered).
-  static void CountCoin();
+  /// level state is registered), with the "coin" sound cue when the total grew.
+  static void CountCoin(World& world);
 
   void OnCreated() override;
 

@@ -4,6 +4,7 @@
 
 #include "core/SceneNode.h"
 #include "core/World.h"
+#include "core/services/Services.h"
 #include "core/camera/Camera.h"
 #include "core/data/TypeBuilder.h"
 #include "core/physics/Collider.h"
@@ -20,7 +21,9 @@ void CoinMove::OnCreated() {
   _targetTransform = Ref<SceneNode>(GetWorld().FindWithTag(_targetTag));
   SetUICoordTo3D();
   StoredValue<int>& coins = SLS::Data().Game.Coins;
-  coins.SetValue(coins.Value() + 1);
+  const int before = coins.Value();
+  coins.SetValue(before + 1);
+  if (coins.Value() > before) GetWorld().GetServices().OnSoundCue.Invoke("coin");
 }
 
 void CoinMove::SetUICoordTo3D() {

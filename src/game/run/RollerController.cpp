@@ -93,6 +93,7 @@ void RollerController::OnRollerTriggerEnter(Collider& other) {
   UpdateItemsRotation(item);
   UpdateItemsPosition(item);
   GetWorld().GetServices().GetHaptics().Play(HapticType::Light);
+  GetWorld().GetServices().OnSoundCue.Invoke("pickup");
 }
 
 void RollerController::UpdateItemsRotation(SceneNode& item) {
@@ -268,6 +269,7 @@ void RollerController::DropItem(SceneNode& item) {
   item.SetPosition(Vec3(p.x, kDropHeight, p.z));
   item.SetTag("Untagged");
   GetWorld().GetServices().GetHaptics().Play(HapticType::Light);
+  GetWorld().GetServices().OnSoundCue.Invoke("pickup");
 }
 
 void RollerController::SetTrailFromRoller() {

@@ -55,6 +55,7 @@ void TrashContainer::Hit() {
   RoutineTemplate::WaitAndDoRoutine(*this, delayToDestroy, [this] { ContainerDestruction(); });
   GetWorld().Destroy(Node(), destroyTime);
   GetWorld().GetServices().GetHaptics().Play(HapticType::Medium);
+  GetWorld().GetServices().OnSoundCue.Invoke("bin");
 }
 
 Routine TrashContainer::DropItemsRoutine(std::vector<Ref<SceneNode>>& list) {

@@ -84,6 +84,7 @@ void IngredientSlicer::OnSliceFinished(const SliceOutcome& outcome) {
   if (!neg || !pos) return;
   --maxSliceCount;
   ++cutsMade_;
+  if (OnRoller()) GetWorld().GetServices().OnSoundCue.Invoke("cut");
   for (SceneNode* part : {neg, pos})
     if (auto* s = part->GetComponent<IngredientSlicer>()) {
       s->maxSliceCount = maxSliceCount;

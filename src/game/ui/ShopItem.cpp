@@ -110,6 +110,7 @@ void ShopItem::Press() {
   if (!shop) return;
   if (shop->Choose(Kind(), index) != ShopSystem::Outcome::TooDear) return;  // the shop refreshes every item
   GetWorld().GetServices().GetHaptics().Play(HapticType::Failure);
+  GetWorld().GetServices().OnSoundCue.Invoke("refused");
   if (!shaking_) StartRoutine(ShakeRoutine());
 }
 

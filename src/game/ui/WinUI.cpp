@@ -63,6 +63,7 @@ Routine WinUI::ShowingUIRoutine() {
 void WinUI::UpdateTotalCoinsUI() {
   SetText(coinsCounterTxt, TextFormat::Apply("{0}", collectedCoins));
   GetWorld().GetServices().GetHaptics().Play(HapticType::Light);
+  GetWorld().GetServices().OnSoundCue.Invoke("pickup");
 }
 
 void WinUI::Hide() {

@@ -248,7 +248,7 @@ TEST_F(UIEventSystemTest, PointersReachAnElementOnlyAfterItsFirstFrame) {
   // An element made during the input phase of a frame hears that frame's press no more than
   // any other object made mid-frame.
   bool made = false;
-  world->AddPhaseHook(FramePhase::Input, [&] {
+  const PhaseHook hook = world->AddPhaseHook(FramePhase::Input, [&] {
     if (made) return;
     made = true;
     Element("late", {360, 0}, {360, 1280}).AddComponent<SetsUp>().log = &log;
