@@ -330,13 +330,13 @@ test('a corrupt save file is kept aside and the game starts fresh', async () => 
   await loaded(page);
   assert.deepEqual(await told(page), ['unreadable']);
   assert.ok(await onScreen(page, 'kept aside'), 'the player is not told');
-  assert.ok(log.some((l) => /prefs\.db: .*kept aside as \/prefs\/prefs\.db\.unreadable/.test(l.text)), JSON.stringify(log));
+  assert.ok(log.some((l) => /prefs\.db: .*kept aside as \/prefs\/prefs\.db\.unusable/.test(l.text)), JSON.stringify(log));
   await page.touchscreen.tap(phone.width / 2, phone.height * 0.6);
   await waitFor(page, () => window.rollrun.state.starts === 1, null, 'the run started', 10000);
   await toBackgroundAndBack(page);
   await waitFor(page, () => { const p = window.Module.rollrunPrefs; return p.synced > 0 && !p.busy; }, null, 'stored');
   const stored = await storedFiles(page);
-  assert.equal(stored['/prefs/prefs.db.unreadable'], junk.slice(0, 64), 'the old bytes are not kept');
+  assert.equal(stored['/prefs/prefs.db.unusable'], junk.slice(0, 64), 'the old bytes are not kept');
   assert.match(stored['/prefs/prefs.db'] || '', /^SQLite format 3/, 'no fresh save');
   await ctx.close();
 });

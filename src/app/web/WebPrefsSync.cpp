@@ -39,7 +39,16 @@ bool WebPrefsSync::KeepAsideUnreadable(const std::string& path, std::ostream& er
   if (path.empty() || !fs::is_regular_file(path, ec)) return true;
   std::string why;
   {
+    // The store itself moves a file it cannot use aside and starts a fresh one; the page only
+    // has to tell the player and write the fresh file out.
     PrefStore probe(path, PrefStore::WriteMode::Inline);
+    if (!probe.KeptAside().empty()) {
+      err << "rollrun: " << path << ": not a usable preference file; kept aside as " << probe.KeptAside()
+          << ", starting fresh\n";
+      TellUnreadable();
+      EM_ASM({ if (Module['rollrunSyncPrefs']) Module['rollrunSyncPrefs'](); });
+      return false;
+    }
     if (probe.Ok()) return true;
     why = probe.Error();
   }
