@@ -15,7 +15,7 @@
 
 #include "app/App.h"
 #include "app/DataLocation.h"
-#include "app/KeepGlDriverLoaded.h"
+#include "app/KeepDriverLibrariesLoaded.h"
 #include "app/Letterbox.h"
 #include "app/ScreenSync.h"
 #include "app/SdlHaptics.h"
@@ -145,7 +145,7 @@ class SdlWindow {
       err << "rollrun: cannot open an OpenGL 3.3 or OpenGL ES 3.0 window: " << error << '\n';
       return 1;
     }
-    KeepGlDriverLoaded();
+    KeepDriverLibrariesLoaded();
     SDL_SetWindowMinimumSize(window_, 180, 320);
     return 0;
   }
