@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/App.h"
-#include "app/AutoplayBot.h"
+#include "game/autoplay/AutoplayBot.h"
 #include "app/SdlSoundOutput.h"
 #include "core/World.h"
 #include "core/input/Input.h"

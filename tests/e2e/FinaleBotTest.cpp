@@ -15,9 +15,9 @@
 #include <unistd.h>
 
 #include "app/App.h"
-#include "app/AutoplayBot.h"
+#include "game/autoplay/AutoplayBot.h"
 #include "app/HeadlessRunner.h"
-#include "app/LevelReport.h"
+#include "game/autoplay/LevelReport.h"
 #include "app/Options.h"
 #include "core/SceneNode.h"
 #include "core/World.h"

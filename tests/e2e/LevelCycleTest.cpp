@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/App.h"
-#include "app/AutoplayBot.h"
+#include "game/autoplay/AutoplayBot.h"
 #include "app/HeadlessRunner.h"
-#include "app/LevelReport.h"
+#include "game/autoplay/LevelReport.h"
 #include "app/RunApp.h"
 #include "core/Scene.h"
 #include "core/World.h"

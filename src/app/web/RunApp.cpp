@@ -6,7 +6,6 @@
 #include <ostream>
 
 #include "app/PrefsLocation.h"
-#include "app/ReplayFile.h"
 #include "app/web/WebPrefsSync.h"
 #include "app/web/WebSession.h"
 
@@ -14,17 +13,10 @@
 // where the session outlives main.
 int RunApp(const Options& given, std::ostream& out, std::ostream& err) {
   Options options = given;
-  std::optional<ReplayFile> replay;
-  if (!options.replayFile.empty()) {
-    std::string error;
-    replay = ReplayFile::Read(options.replayFile, error);
-    if (!replay) {
-      err << error << '\n';
-      return 1;
-    }
-    options.seed = replay->seed;  // the recorded run's random numbers, or the replay cannot follow it
+  if (!options.recordFile.empty()) {
+    err << "rollrun: --record is not available in the browser; ignored\n";
+    options.recordFile.clear();
   }
-  if (!options.recordFile.empty()) err << "rollrun: --record is not available in the browser; ignored\n";
   // On the page a save that cannot be read would stop the game before it starts: it is kept
   // aside instead (a headless run reports it, as the desktop program does).
   if (!options.headless && PrefsLocation::UsesPlayersProgress(options)) {
@@ -32,7 +24,7 @@ int RunApp(const Options& given, std::ostream& out, std::ostream& err) {
     WebPrefsSync::KeepAsideUnreadable(PrefsLocation::Resolve(options.prefsPath, error), err);
   }
   try {
-    auto session = std::make_unique<WebSession>(options, std::move(replay), out, err);
+    auto session = std::make_unique<WebSession>(options, out, err);
     if (const int code = session->Start(); code != 0) return code;
     if (options.headless) return session->RunHeadless();
     return WebSession::RunOnPage(std::move(session), err);

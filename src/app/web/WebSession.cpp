@@ -22,41 +22,23 @@ EM_JS(void, ShowOnPage, (const char* what), {
 
 }  // namespace
 
-WebSession::WebSession(const Options& options, std::optional<ReplayFile> replay, std::ostream& out,
-                       std::ostream& err)
-    : options_(options),
-      err_(err),
-      app_(options, err),
-      report_(app_.GetWorld(), out, options.report, options.levels, [this] { app_.RequestQuit(); }),
-      bot_(app_.GetWorld()),
-      replayFile_(std::move(replay)) {}
+WebSession::WebSession(const Options& options, std::ostream& out, std::ostream& err)
+    : err_(err), session_(options, out, err) {}
 
 WebSession::~WebSession() = default;
 
-int WebSession::Start() {
-  if (const int code = app_.Start(); code != 0) return code;
-  if (!report_.Attach() && (options_.report || options_.levels))
-    err_ << "rollrun: the main scene has no game controller; no level report\n";
-  if (options_.autoplay && !bot_.Attach())
-    err_ << "rollrun: the main scene has no game controller; autoplay is off\n";
-  if (replayFile_) {
-    replay_.emplace(app_.GetWorld(), std::move(*replayFile_), [this] { app_.RequestQuit(); });
-    replayFile_.reset();
-    replay_->Attach();
-    frameSeconds_ = [this](std::uint64_t frame) { return replay_->FrameSeconds(frame); };
-  }
-  return 0;
-}
+int WebSession::Start() { return session_.Start(); }
 
 int WebSession::RunHeadless() {
-  HeadlessRunner::Run(app_, options_.frames, frameSeconds_);
-  return app_.Shutdown();
+  HeadlessRunner::Run(session_.GetApp(), session_.GetOptions().frames, session_.FrameSeconds());
+  return session_.Finish(0);
 }
 
 int WebSession::RunOnPage(std::unique_ptr<WebSession> session, std::ostream& err) {
-  session->page_ = std::make_unique<WebPage>(session->app_, session->options_.frames, session->frameSeconds_);
-  if (!session->page_->Open({session->options_.fontPath, DataLocation::Resolve(session->options_.dataDir)}, err))
-    return 1;
+  Session& run = session->session_;
+  const Options& options = run.GetOptions();
+  session->page_ = std::make_unique<WebPage>(run.GetApp(), options.frames, run.FrameSeconds());
+  if (!session->page_->Open({options.fontPath, DataLocation::Resolve(options.dataDir)}, err)) return 1;
   // From here the browser's animation frames own the session (see Frame); main returns and
   // the page goes on. Each frame gets the display's timestamp, which paces the game.
   emscripten_request_animation_frame_loop(&WebSession::Frame, session.release());
@@ -85,7 +67,7 @@ void WebSession::ReportStopped(std::ostream& err, const std::exception& e) {
 }
 
 void WebSession::End() {
-  app_.Shutdown();  // OnApplicationQuit may still save
-  page_->Close();   // writes the preferences out
+  session_.Finish(0);  // OnApplicationQuit may still save
+  page_->Close();      // writes the preferences out
   page_.reset();
 }

@@ -1,18 +1,18 @@
-#include "app/LevelReport.h"
+#include "game/autoplay/LevelReport.h"
 
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <vector>
 
+#include "core/Scene.h"
+#include "core/SceneNode.h"
 #include "core/World.h"
 #include "game/flow/GameC.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelsController.h"
-#include "game/run/BonusZone.h"
-#include "core/Scene.h"
-#include "core/SceneNode.h"
 #include "game/persistence/SLS.h"
 #include "game/persistence/SaveLoadSystem.h"
+#include "game/run/BonusZone.h"
 #include "game/run/RollerController.h"
 #include "game/slicing/IngredientSlicer.h"
 

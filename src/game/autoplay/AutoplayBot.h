@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/BotSteering.h"
+#include "game/autoplay/BotSteering.h"
 #include "core/PhaseHook.h"
 #include "core/Math.h"
 

@@ -1,4 +1,4 @@
-#include "app/BotSteering.h"
+#include "game/autoplay/BotSteering.h"
 
 #include <algorithm>
 #include <cmath>

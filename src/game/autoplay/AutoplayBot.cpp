@@ -1,4 +1,4 @@
-#include "app/AutoplayBot.h"
+#include "game/autoplay/AutoplayBot.h"
 
 #include "core/SceneNode.h"
 #include "core/World.h"
@@ -12,8 +12,8 @@
 #include "game/input/InputSystem.h"
 #include "game/ui/LoseUI.h"
 #include "game/ui/MenuUI.h"
-#include "game/ui/ShopItem.h"
 #include "game/run/Looks.h"
+#include "game/ui/ShopItem.h"
 #include "game/ui/WinUI.h"
 
 namespace {
