@@ -18,12 +18,12 @@
 #include <unistd.h>
 
 #include "app/App.h"
-#include "game/autoplay/AutoplayBot.h"
 #include "app/HeadlessRunner.h"
-#include "game/autoplay/LevelReport.h"
 #include "app/Options.h"
 #include "core/World.h"
 #include "core/services/PrefStore.h"
+#include "game/autoplay/AutoplayBot.h"
+#include "game/autoplay/LevelReport.h"
 
 namespace {
 double CpuSeconds() {

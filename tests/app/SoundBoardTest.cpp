@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "app/App.h"
-#include "game/autoplay/AutoplayBot.h"
 #include "app/SdlSoundOutput.h"
 #include "core/World.h"
 #include "core/input/Input.h"
 #include "core/physics/BoxCollider.h"
 #include "core/services/Services.h"
 #include "core/ui/Canvas.h"
+#include "game/autoplay/AutoplayBot.h"
 #include "game/flow/LevelController.h"
 #include "game/persistence/SLS.h"
 #include "game/slicing/Blade.h"

@@ -15,13 +15,13 @@
 #include <unistd.h>
 
 #include "app/App.h"
-#include "game/autoplay/AutoplayBot.h"
 #include "app/HeadlessRunner.h"
-#include "game/autoplay/LevelReport.h"
 #include "app/Options.h"
 #include "core/SceneNode.h"
 #include "core/World.h"
 #include "core/render/ParticleEffect.h"
+#include "game/autoplay/AutoplayBot.h"
+#include "game/autoplay/LevelReport.h"
 #include "game/flow/GameC.h"
 #include "game/flow/LevelController.h"
 #include "game/persistence/SLS.h"

@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "app/App.h"
-#include "game/autoplay/AutoplayBot.h"
 #include "app/HeadlessRunner.h"
-#include "game/autoplay/LevelReport.h"
 #include "app/RunApp.h"
 #include "core/Scene.h"
 #include "core/World.h"
@@ -22,6 +20,8 @@
 #include "core/services/Services.h"
 #include "e2e/CycleDataFixture.h"
 #include "e2e/TestLevelEnder.h"
+#include "game/autoplay/AutoplayBot.h"
+#include "game/autoplay/LevelReport.h"
 #include "game/flow/GameC.h"
 #include "game/flow/LevelsController.h"
 #include "game/persistence/SaveDocument.h"
