@@ -130,8 +130,8 @@ class PrefStore {
   std::uint64_t DurableWrites() const;
   /// Number of database transactions committed so far (merged writes count once).
   std::uint64_t Commits() const;
-  /// Number of writes the database refused (disk full, file removed underneath…); the values
-  /// stay readable in memory. 0 in normal operation.
+  /// Number of writes the database refused (disk full, a removed file that cannot be made
+  /// again…); the values stay readable in memory. 0 in normal operation.
   std::uint64_t FailedWrites() const;
   /// "<path>: <reason>" of the latest refused write, empty when none failed.
   std::string LastWriteError() const;
