@@ -90,7 +90,9 @@ void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
   pending_.force += continuous;
 }
 
-RigidBody::PendingMotion RigidBody::TakePendingMotion() { return std::exchange(pending_, PendingMotion{}); }
+RigidBody::PendingMotion RigidBody::TakePendingMotion() {
+  return std::exchange(pending_, PendingMotion{});
+}
 
 void RigidBody::OnEnable() { Changed(); }
 void RigidBody::OnDisable() { Changed(); }
