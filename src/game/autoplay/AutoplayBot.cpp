@@ -10,9 +10,9 @@
 #include "game/flow/GameC.h"
 #include "game/flow/LevelsController.h"
 #include "game/input/InputSystem.h"
+#include "game/persistence/Looks.h"
 #include "game/ui/LoseUI.h"
 #include "game/ui/MenuUI.h"
-#include "game/run/Looks.h"
 #include "game/ui/ShopItem.h"
 #include "game/ui/WinUI.h"
 
