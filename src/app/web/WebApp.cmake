@@ -62,9 +62,8 @@ target_link_options(rollrun PRIVATE
   "SHELL:-s MAX_WEBGL_VERSION=2"
   "SHELL:-s EXIT_RUNTIME=0"
   "SHELL:-s FORCE_FILESYSTEM=1"
-  "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain']"
+  "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','callMain']"
   "SHELL:-s DISABLE_EXCEPTION_CATCHING=0"
-  -lidbfs.js
   -lnodefs.js
   "SHELL:--pre-js ${ROLLRUN_WEB_JS}"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
