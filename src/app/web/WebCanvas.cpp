@@ -32,6 +32,8 @@ bool WebCanvas::Restore(std::ostream& err) {
 }
 
 bool WebCanvas::CreateContext(std::ostream& err) {
+  // The page makes the context early with these same attributes (page/index.html); a
+  // canvas's first context keeps the attributes it was made with.
   EmscriptenWebGLContextAttributes attrs;
   emscripten_webgl_init_context_attributes(&attrs);
   attrs.majorVersion = 2;
