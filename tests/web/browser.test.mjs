@@ -150,6 +150,26 @@ test('the page starts, WebGL2 is live and the level is drawn in portrait', async
   await ctx.close();
 });
 
+// A replay follows the recorded run only where both builds draw the same random numbers, and
+// the two standard libraries map the engine's output differently unless the game maps it itself.
+test('the browser build draws the same random numbers as the desktop program', async () => {
+  const exe = path.join(work, 'random-draws');
+  const cc = spawnSync('c++', ['-std=c++20', '-O1', '-I', path.join(repo, 'src'), path.join(repo, 'src/app/web/RandomDraws.cpp'),
+    path.join(repo, 'tests/web/RandomDrawsMain.cpp'), '-o', exe], { encoding: 'utf8', timeout: 120000 });
+  assert.equal(cc.status, 0, `the desktop side did not build: ${cc.stderr}`);
+  const seeds = [12345, 0, 7, 2 ** 40 + 3];
+  const desktop = spawnSync(exe, seeds.map(String), { encoding: 'utf8' }).stdout.trim().split('\n');
+  assert.match(desktop[0], /^ints 46 21 85 54 -370522347 floats bf15a998 /, 'the desktop sequence the core tests pin');
+  const { ctx, page } = await openGame();
+  await waitFor(page, () => window.rollrun.firstFrameMs !== null, null, 'first frame');
+  const drawn = await page.evaluate((seeds) => seeds.map((seed) => {
+    window.Module._rollrun_random_draws(seed);
+    return window.Module.rollrunRandomDraws;
+  }), seeds);
+  assert.deepEqual(drawn, desktop);
+  await ctx.close();
+});
+
 test('a tap starts the level', async () => {
   const { ctx, page } = await openGame();
   await waitFor(page, () => window.rollrun.state && window.rollrun.state.levelLoaded, null, 'level loaded');

@@ -63,6 +63,8 @@ target_link_options(rollrun PRIVATE
   "SHELL:-s EXIT_RUNTIME=0"
   "SHELL:-s FORCE_FILESYSTEM=1"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','callMain']"
+  # main, and the random draws the browser suite compares with the desktop program's.
+  "SHELL:-s EXPORTED_FUNCTIONS=['_main','_rollrun_random_draws']"
   "SHELL:-s DISABLE_EXCEPTION_CATCHING=0"
   -lnodefs.js
   "SHELL:--pre-js ${ROLLRUN_WEB_JS}"
