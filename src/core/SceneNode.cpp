@@ -19,7 +19,10 @@ SceneNode::~SceneNode() {
   world_->ObjectFreed();
 }
 
-void SceneNode::SetTag(std::string t) { tag_ = t.empty() ? "Untagged" : std::move(t); }
+void SceneNode::SetTag(std::string t) {
+  tag_ = t.empty() ? "Untagged" : std::move(t);
+  tagNumber_ = world_->TagNumber(tag_);
+}
 
 void SceneNode::SetActive(bool active) {
   if (activeSelf_ == active) return;

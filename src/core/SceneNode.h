@@ -193,6 +193,7 @@ class SceneNode final : public Object {
   SceneNode* parent_ = nullptr;
   std::string name_;
   std::string tag_ = "Untagged";
+  std::uint32_t tagNumber_ = 0;  // the world's number for tag_
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;

@@ -240,32 +240,44 @@ bool World::VisitActiveNodes(Visit&& visit) const {
   return true;
 }
 
+std::uint32_t World::FindTagNumber(std::string_view tag) const {
+  for (std::size_t i = 0; i < tagNames_.size(); ++i)
+    if (tagNames_[i] == tag) return static_cast<std::uint32_t>(i);
+  return kUnknownTag;
+}
+
+std::uint32_t World::TagNumber(std::string_view tag) {
+  const std::uint32_t known = FindTagNumber(tag);
+  if (known != kUnknownTag) return known;
+  tagNames_.emplace_back(tag);
+  return static_cast<std::uint32_t>(tagNames_.size() - 1);
+}
+
 SceneNode* World::FindWithTag(std::string_view tag) const {
+  const std::uint32_t number = FindTagNumber(tag);
   SceneNode* found = nullptr;
+  if (number == kUnknownTag) return found;
   VisitActiveNodes([&](SceneNode& n) {
-    if (n.CompareTag(tag)) found = &n;
+    if (n.tagNumber_ == number) found = &n;
     return found == nullptr;
   });
   return found;
 }
 
 std::vector<SceneNode*> World::FindAllWithTag(std::string_view tag) const {
-  std::vector<SceneNode*> out;
-  VisitActiveNodes([&](SceneNode& n) {
-    if (n.CompareTag(tag)) out.push_back(&n);
-    return true;
-  });
-  return out;
+  return std::move(FindAllWithTags({tag})[0]);
 }
 
 std::vector<std::vector<SceneNode*>> World::FindAllWithTags(std::initializer_list<std::string_view> tags) const {
   std::vector<std::vector<SceneNode*>> out(tags.size());
+  std::vector<std::uint32_t> numbers;
+  numbers.reserve(tags.size());
+  for (std::string_view t : tags) numbers.push_back(FindTagNumber(t));
+  if (std::all_of(numbers.begin(), numbers.end(), [](std::uint32_t n) { return n == kUnknownTag; }))
+    return out;
   VisitActiveNodes([&](SceneNode& n) {
-    std::size_t i = 0;
-    for (std::string_view t : tags) {
-      if (n.CompareTag(t)) out[i].push_back(&n);
-      ++i;
-    }
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+      if (n.tagNumber_ == numbers[i]) out[i].push_back(&n);
     return true;
   });
   return out;

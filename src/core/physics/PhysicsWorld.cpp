@@ -588,7 +588,7 @@ namespace {
 std::vector<Ref<Behaviour>> BehavioursOf(SceneNode& n) {
   std::vector<Ref<Behaviour>> out;
   for (auto& comp : n.Components())
-    if (auto* beh = dynamic_cast<Behaviour*>(comp.get())) out.emplace_back(beh);
+    if (Behaviour* beh = comp->AsBehaviour()) out.emplace_back(beh);
   return out;
 }
 // A behaviour or collider that is disabled or marked for destruction hears nothing.
