@@ -20,8 +20,15 @@ SceneNode::~SceneNode() {
 }
 
 void SceneNode::SetTag(std::string t) {
+  const bool wasTagged = tagNumber_ != 0;
   tag_ = t.empty() ? "Untagged" : std::move(t);
   tagNumber_ = world_->TagNumber(tag_);
+  if (wasTagged != (tagNumber_ != 0)) AddTaggedToChain(wasTagged ? -1 : 1);
+}
+
+void SceneNode::AddTaggedToChain(std::int64_t delta) {
+  for (SceneNode* n = this; n; n = n->parent_)
+    n->taggedInSubtree_ = static_cast<std::uint32_t>(n->taggedInSubtree_ + delta);
 }
 
 void SceneNode::SetActive(bool active) {
@@ -97,6 +104,7 @@ std::unique_ptr<SceneNode> SceneNode::DetachFromOwner() {
   auto it = std::next(rit).base();
   std::unique_ptr<SceneNode> self = std::move(*it);
   list.erase(it);
+  if (parent_ && taggedInSubtree_ > 0) parent_->AddTaggedToChain(-static_cast<std::int64_t>(taggedInSubtree_));
   parent_ = nullptr;
   TransformChanged();
   return self;
@@ -109,6 +117,7 @@ void SceneNode::SetSceneRecursive(Scene& s) {
 
 void SceneNode::AdoptChild(std::unique_ptr<SceneNode> child, std::size_t index) {
   child->parent_ = this;
+  if (child->taggedInSubtree_ > 0) AddTaggedToChain(child->taggedInSubtree_);
   child->TransformChanged();
   child->SetSceneRecursive(*scene_);
   index = std::min(index, children_.size());

@@ -194,6 +194,9 @@ class SceneNode final : public Object {
   std::string name_;
   std::string tag_ = "Untagged";
   std::uint32_t tagNumber_ = 0;  // the world's number for tag_
+  // Nodes here and below with a tag other than "Untagged": tag searches skip subtrees without.
+  std::uint32_t taggedInSubtree_ = 0;
+  void AddTaggedToChain(std::int64_t delta);
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;

@@ -223,7 +223,7 @@ void World::ProcessDestructions() {
 }
 
 template <class Visit>
-bool World::VisitActiveNodes(Visit&& visit) const {
+bool World::VisitActiveNodes(Visit&& visit, bool taggedOnly) const {
   // `visit` only reads, so one stack serves every walk.
   std::vector<SceneNode*>& stack = visitStack_;
   for (auto& s : scenes_list_) {
@@ -232,7 +232,7 @@ bool World::VisitActiveNodes(Visit&& visit) const {
     while (!stack.empty()) {
       SceneNode* n = stack.back();
       stack.pop_back();
-      if (!n->ActiveInHierarchy()) continue;
+      if (!n->ActiveInHierarchy() || (taggedOnly && n->taggedInSubtree_ == 0)) continue;
       if (!visit(*n)) return false;
       for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
     }
@@ -257,10 +257,12 @@ SceneNode* World::FindWithTag(std::string_view tag) const {
   const std::uint32_t number = FindTagNumber(tag);
   SceneNode* found = nullptr;
   if (number == kUnknownTag) return found;
-  VisitActiveNodes([&](SceneNode& n) {
-    if (n.tagNumber_ == number) found = &n;
-    return found == nullptr;
-  });
+  VisitActiveNodes(
+      [&](SceneNode& n) {
+        if (n.tagNumber_ == number) found = &n;
+        return found == nullptr;
+      },
+      number != 0);
   return found;
 }
 
@@ -275,11 +277,14 @@ std::vector<std::vector<SceneNode*>> World::FindAllWithTags(std::initializer_lis
   for (std::string_view t : tags) numbers.push_back(FindTagNumber(t));
   if (std::all_of(numbers.begin(), numbers.end(), [](std::uint32_t n) { return n == kUnknownTag; }))
     return out;
-  VisitActiveNodes([&](SceneNode& n) {
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-      if (n.tagNumber_ == numbers[i]) out[i].push_back(&n);
-    return true;
-  });
+  const bool untagged = std::find(numbers.begin(), numbers.end(), 0u) != numbers.end();
+  VisitActiveNodes(
+      [&](SceneNode& n) {
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+          if (n.tagNumber_ == numbers[i]) out[i].push_back(&n);
+        return true;
+      },
+      !untagged);
   return out;
 }
 

@@ -181,9 +181,10 @@ class World {
     Ref<Object> target;
     double at;
   };
-  /// Depth first over the active nodes of every scene, in scene order; stops when `visit` says false.
+  /// Depth first over the active nodes of every scene, in scene order; stops when `visit` says
+  /// false. With `taggedOnly` it passes over subtrees in which no node has a tag.
   template <class Visit>
-  bool VisitActiveNodes(Visit&& visit) const;
+  bool VisitActiveNodes(Visit&& visit, bool taggedOnly = false) const;
   void RunFirstFrames();
   void RunFixedSteps();
   /// Behaviours that may have a frame hook of their own, in registration order; those found to

@@ -155,6 +155,33 @@ TEST_F(SceneNodeTest, FindsSeveralTagsInOneWalkInSceneOrder) {
   EXPECT_EQ(found[2], std::vector<SceneNode*>{&inner});
 }
 
+// Tag searches pass over subtrees without tagged nodes: a tagged node moved in, tagged, untagged
+// or gone must be found, or not, all the same.
+TEST_F(SceneNodeTest, TagSearchesFollowTaggedNodesAcrossTheHierarchy) {
+  SceneNode& a = Node("a");
+  SceneNode& b = Node("b", &a);
+  SceneNode& c = Node("c", &b);
+  SceneNode& other = Node("other");
+  auto coins = [&] { return world->FindAllWithTag("Coin"); };
+  c.SetTag("Coin");
+  EXPECT_EQ(coins(), std::vector<SceneNode*>{&c});
+  c.SetParent(&other);
+  EXPECT_EQ(coins(), std::vector<SceneNode*>{&c});
+  EXPECT_EQ(world->FindWithTag("Coin"), &c);
+  b.SetTag("Coin");
+  EXPECT_EQ(coins(), (std::vector<SceneNode*>{&b, &c}));
+  c.SetTag("");
+  EXPECT_EQ(coins(), std::vector<SceneNode*>{&b});
+  c.SetTag("Coin");
+  c.SetParent(&b);
+  world->DestroyImmediate(other);
+  EXPECT_EQ(coins(), (std::vector<SceneNode*>{&b, &c}));
+  b.SetParent(nullptr);
+  EXPECT_EQ(world->FindAllWithTag("Untagged"), std::vector<SceneNode*>{&a});  // walks every node
+  a.SetTag("Coin");
+  EXPECT_EQ(coins(), (std::vector<SceneNode*>{&a, &b, &c}));
+}
+
 TEST_F(SceneNodeTest, EulerAnglesRoundTrip) {
   const std::vector<Vec3> cases = {{0, 0, 0}, {30, 0, 0}, {0, 45, 0}, {0, 0, 60}, {20, 130, 10}, {350, 270, 5}};
   for (const Vec3& e : cases) {
