@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "app/KeepDriverLibrariesLoaded.h"
+
 SdlHaptics::~SdlHaptics() { Close(); }
 
 SdlHaptics::Pattern SdlHaptics::PatternFor(HapticType type) {
@@ -18,6 +20,7 @@ bool SdlHaptics::Install(Haptics& haptics) {
   Close();
   if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return false;
   subsystemStarted_ = true;
+  KeepDriverLibrariesLoaded();
   for (int i = 0; i < SDL_NumHaptics() && device_ == nullptr; ++i) {
     SDL_Haptic* h = SDL_HapticOpen(i);
     if (h == nullptr) continue;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "app/KeepDriverLibrariesLoaded.h"
+
 namespace {
 constexpr std::size_t kMaxVoices = 12;
 }
@@ -21,6 +23,7 @@ bool SdlSoundOutput::Open(const Effects& effects) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   }
   subsystemStarted_ = true;
+  KeepDriverLibrariesLoaded();
   SDL_AudioSpec want{};
   want.freq = kSampleRate;
   want.format = AUDIO_F32SYS;

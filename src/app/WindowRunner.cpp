@@ -15,7 +15,7 @@
 
 #include "app/App.h"
 #include "app/DataLocation.h"
-#include "app/KeepGlDriverLoaded.h"
+#include "app/KeepDriverLibrariesLoaded.h"
 #include "app/Letterbox.h"
 #include "app/ScreenSync.h"
 #include "app/SdlHaptics.h"
@@ -145,7 +145,7 @@ class SdlWindow {
       err << "rollrun: cannot open an OpenGL 3.3 or OpenGL ES 3.0 window: " << error << '\n';
       return 1;
     }
-    KeepGlDriverLoaded();
+    KeepDriverLibrariesLoaded();
     SDL_SetWindowMinimumSize(window_, 180, 320);
     return 0;
   }
@@ -280,6 +280,98 @@ std::int64_t NowNs() {
       .count();
 }
 
+// The frame-time figures of a bounded --bench-frames run, and the line that reports them.
+class FrameFigures {
+ public:
+  void Add(double frameSeconds, const DrawFigures& drawn) {
+    frameTimes_.push_back(frameSeconds);
+    triangles_.push_back(static_cast<double>(drawn.triangles));
+    drawCalls_.push_back(static_cast<double>(drawn.drawCalls));
+  }
+  std::size_t Count() const { return frameTimes_.size(); }
+
+  void WriteLine(std::ostream& out, std::uint64_t frames, const RenderTarget& target, std::int64_t startedAtNs,
+                 std::int64_t firstFrameNs) const {
+    nlohmann::ordered_json line;
+    line["bench_frames"] = frames;
+    line["width"] = target.width;
+    line["height"] = target.height;
+    line["median_ms"] = Quantile(frameTimes_, 0.5) * 1000.0;
+    line["p99_ms"] = Quantile(frameTimes_, 0.99) * 1000.0;
+    // Triangles sent to be drawn per frame (scene after culling, and the UI).
+    line["triangles_median"] = static_cast<std::uint64_t>(Quantile(triangles_, 0.5));
+    line["triangles_max"] = static_cast<std::uint64_t>(Quantile(triangles_, 1.0));
+    line["draw_calls_median"] = static_cast<std::uint64_t>(Quantile(drawCalls_, 0.5));
+    line["startup_ms"] =
+        startedAtNs != 0 && firstFrameNs != 0 ? static_cast<double>(firstFrameNs - startedAtNs) / 1e6 : 0.0;
+    line["gl"] = GlRenderer::ContextDescription();
+    out << line.dump() << '\n';
+    out.flush();
+  }
+
+ private:
+  std::vector<double> frameTimes_, triangles_, drawCalls_;
+};
+
+// How the frames of a run follow each other. Screenshots and frame-time figures want every frame
+// drawn as fast as it can be, on the same fixed steps as a headless run.
+struct Pacing {
+  bool bench = false;
+  bool asFastAsPossible = false;
+  std::function<float(std::uint64_t)> frameSeconds;  // unset: real time
+  std::optional<std::uint64_t> frames;
+
+  static Pacing Of(const Options& options, const WindowRun& run) {
+    Pacing p;
+    p.bench = options.benchFrames.has_value();
+    p.asFastAsPossible = p.bench || !options.screenshotFile.empty();
+    p.frameSeconds = run.frameSeconds;
+    if (!p.frameSeconds && p.asFastAsPossible) p.frameSeconds = [](std::uint64_t) { return 1.0f / 60.0f; };
+    p.frames = run.frames;
+    if (p.bench && (!p.frames || *p.frames > *options.benchFrames)) p.frames = options.benchFrames;
+    return p;
+  }
+};
+
+// Everything SDL has queued since the last frame: lifecycle and quit keys always, the mouse and
+// typing when the mouse is the finger. The world clears the pointer reports at the end of each
+// frame, so these are for the next one.
+void PollEvents(App& app, const WindowRun& run, PointerFeed& pointer) {
+  World& world = app.GetWorld();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    HandleEvent(app, e);
+    if (IsQuitKey(world, e)) app.RequestQuit();
+    if (!run.pointerFromMouse) continue;
+    pointer.Handle(world.GetInput(), e);
+    // Typing goes to the focused text field (the QA console's level number).
+    if (e.type == SDL_TEXTINPUT) world.GetUI().TypeText(e.text.text);
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) world.GetUI().Backspace();
+  }
+}
+
+// A desktop has no gyroscope: the arrow keys turn the "phone" at 1 rad/s instead.
+void GyroFromArrowKeys(Input& input) {
+  const Uint8* keys = SDL_GetKeyboardState(nullptr);
+  input.SetGyro(Vec3(static_cast<float>(keys[SDL_SCANCODE_UP] - keys[SDL_SCANCODE_DOWN]),
+                     static_cast<float>(keys[SDL_SCANCODE_LEFT] - keys[SDL_SCANCODE_RIGHT]), 0.0f));
+}
+
+// The run's own failures, told once it has ended: a screenshot that could not be written or was
+// never reached.
+int ScreenshotOutcome(const World& world, const RenderTarget& target, std::ostream& err) {
+  if (!target.error.empty()) {
+    err << "rollrun: " << target.error << '\n';
+    return 1;
+  }
+  if (!target.screenshotFile.empty() && !target.screenshotDone) {
+    err << "rollrun: " << target.screenshotFile << ": the run ended at " << world.GetTime().TimeSinceStart()
+        << " s of game time, before --at " << target.screenshotAt << "; no screenshot written\n";
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string WindowRunner::DisplayProblem() {
@@ -329,41 +421,26 @@ int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
   SoundBoard sound(world);
   sound.Open(std::make_unique<SdlSoundOutput>());
 
-  // Screenshots and frame-time figures want every frame drawn as fast as it can be, on the
-  // same fixed steps as a headless run.
-  const bool bench = options.benchFrames.has_value();
-  const bool asFastAsPossible = bench || !options.screenshotFile.empty();
-  std::function<float(std::uint64_t)> frameSeconds = run.frameSeconds;
-  if (!frameSeconds && asFastAsPossible) frameSeconds = [](std::uint64_t) { return 1.0f / 60.0f; };
+  const Pacing pacing = Pacing::Of(options, run);
+  const bool bench = pacing.bench, asFastAsPossible = pacing.asFastAsPossible;
+  const auto& frameSeconds = pacing.frameSeconds;
+  const std::optional<std::uint64_t> frames = pacing.frames;
   SDL_GL_SetSwapInterval(asFastAsPossible ? 0 : 1);
-  std::optional<std::uint64_t> frames = run.frames;
-  if (bench && (!frames || *frames > *options.benchFrames)) frames = options.benchFrames;
 
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   auto seconds = [&](Uint64 from, Uint64 to) { return static_cast<double>(to - from) / ticksPerSecond; };
-  Input& input = world.GetInput();
   PointerFeed pointer(window.Get(), target.area);
   ScreenSync screen;
-  std::vector<double> frameTimes;
-  std::vector<double> triangles, drawCalls;
+  FrameFigures figures;
   std::int64_t firstFrameNs = 0;
   Uint64 last = SDL_GetPerformanceCounter();
   std::uint64_t done = 0;
   while (!app.QuitRequested() && (!frames || done < *frames)) {
-    // The world clears the pointer reports at the end of each frame; these are for the next.
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      HandleEvent(app, e);
-      if (IsQuitKey(world, e)) app.RequestQuit();
-      if (!run.pointerFromMouse) continue;
-      pointer.Handle(input, e);
-      // Typing goes to the focused text field (the QA console's level number).
-      if (e.type == SDL_TEXTINPUT) world.GetUI().TypeText(e.text.text);
-      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_BACKSPACE) world.GetUI().Backspace();
-    }
+    PollEvents(app, run, pointer);
     if (app.QuitRequested()) break;
     if (app.Paused() && !frameSeconds) {
       // Nothing runs in the background; wake up for the event that brings the app back.
+      SDL_Event e;
       if (SDL_WaitEventTimeout(&e, 250)) HandleEvent(app, e);
       last = SDL_GetPerformanceCounter();  // the time away is not game time
       continue;
@@ -372,12 +449,7 @@ int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
     window.DrawableSize(target.width, target.height);
     target.area = Letterbox::Fit(target.width, target.height);
     screen.Apply(world, target.area.width, target.area.height);
-    // A desktop has no gyroscope: the arrow keys turn the "phone" at 1 rad/s instead.
-    if (run.pointerFromMouse) {
-      const Uint8* keys = SDL_GetKeyboardState(nullptr);
-      input.SetGyro(Vec3(static_cast<float>(keys[SDL_SCANCODE_UP] - keys[SDL_SCANCODE_DOWN]),
-                         static_cast<float>(keys[SDL_SCANCODE_LEFT] - keys[SDL_SCANCODE_RIGHT]), 0.0f));
-    }
+    if (run.pointerFromMouse) GyroFromArrowKeys(world.GetInput());
 
     const Uint64 frameStart = SDL_GetPerformanceCounter();
     // World::Step clamps long frames to the clock's maximum delta time.
@@ -388,12 +460,8 @@ int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
     if (bench) GlRenderer::Finish();  // count the drawing, not just its queueing
     SDL_GL_SwapWindow(window.Get());
     if (done == 0) firstFrameNs = NowNs();
-    if (bench) {  // figures are kept only for the bounded --bench-frames run
-      frameTimes.push_back(seconds(frameStart, SDL_GetPerformanceCounter()));
-      const DrawFigures drawn = renderer.LastFrame();
-      triangles.push_back(static_cast<double>(drawn.triangles));
-      drawCalls.push_back(static_cast<double>(drawn.drawCalls));
-    }
+    // Figures are kept only for the bounded --bench-frames run.
+    if (bench) figures.Add(seconds(frameStart, SDL_GetPerformanceCounter()), renderer.LastFrame());
     ++done;
 
     const int cap = world.GetTime().TargetFrameRate();
@@ -403,33 +471,8 @@ int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
     }
   }
 
-  if (run.figuresKept != nullptr) *run.figuresKept = frameTimes.size();
-  if (!target.error.empty()) {
-    err << "rollrun: " << target.error << '\n';
-    return 1;
-  }
-  if (!target.screenshotFile.empty() && !target.screenshotDone) {
-    err << "rollrun: " << target.screenshotFile << ": the run ended at " << world.GetTime().TimeSinceStart()
-        << " s of game time, before --at " << target.screenshotAt << "; no screenshot written\n";
-    return 1;
-  }
-  if (bench && run.out != nullptr) {
-    nlohmann::ordered_json line;
-    line["bench_frames"] = done;
-    line["width"] = target.width;
-    line["height"] = target.height;
-    line["median_ms"] = Quantile(frameTimes, 0.5) * 1000.0;
-    line["p99_ms"] = Quantile(frameTimes, 0.99) * 1000.0;
-    // Triangles sent to be drawn per frame (scene after culling, and the UI).
-    line["triangles_median"] = static_cast<std::uint64_t>(Quantile(triangles, 0.5));
-    line["triangles_max"] = static_cast<std::uint64_t>(Quantile(triangles, 1.0));
-    line["draw_calls_median"] = static_cast<std::uint64_t>(Quantile(drawCalls, 0.5));
-    line["startup_ms"] = run.startedAtNs != 0 && firstFrameNs != 0
-                             ? static_cast<double>(firstFrameNs - run.startedAtNs) / 1e6
-                             : 0.0;
-    line["gl"] = GlRenderer::ContextDescription();
-    *run.out << line.dump() << '\n';
-    run.out->flush();
-  }
+  if (run.figuresKept != nullptr) *run.figuresKept = figures.Count();
+  if (int code = ScreenshotOutcome(world, target, err); code != 0) return code;
+  if (bench && run.out != nullptr) figures.WriteLine(*run.out, done, target, run.startedAtNs, firstFrameNs);
   return 0;
 }

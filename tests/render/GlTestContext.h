@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/KeepGlDriverLoaded.h"
+#include "app/KeepDriverLibrariesLoaded.h"
 
 class GlTestContext {
  public:
@@ -26,7 +26,7 @@ class GlTestContext {
     window_ = SDL_CreateWindow("test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window_ != nullptr) context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr) error_ = SDL_GetError();
-    else KeepGlDriverLoaded();
+    else KeepDriverLibrariesLoaded();
   }
   ~GlTestContext() {
     if (context_ != nullptr) SDL_GL_DeleteContext(context_);
