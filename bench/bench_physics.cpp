@@ -8,12 +8,12 @@
 
 #include "core/SceneNode.h"
 #include "core/World.h"
+#include "core/geometry/MeshFactory.h"
 #include "core/physics/BoxCollider.h"
 #include "core/physics/MeshCollider.h"
 #include "core/physics/PhysicsWorld.h"
 #include "core/physics/RigidBody.h"
 #include "core/physics/SphereCollider.h"
-#include "core/render/MeshFactory.h"
 
 namespace {
 constexpr float kTrack = 120.0f;

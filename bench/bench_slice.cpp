@@ -14,7 +14,7 @@
 #include "core/World.h"
 #include "core/physics/ConvexHullPoints.h"
 #include "core/physics/MeshCollider.h"
-#include "core/render/MeshFactory.h"
+#include "core/geometry/MeshFactory.h"
 #include "core/render/Renderer.h"
 #include "core/slicing/MeshSlicer.h"
 #include "core/slicing/SliceableBase.h"

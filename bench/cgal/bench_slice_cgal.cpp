@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/render/MeshFactory.h"
+#include "core/geometry/MeshFactory.h"
 #include "core/slicing/MeshSlicer.h"
 #include "core/slicing/CutAudit.h"
 #include "core/slicing/MeshTopology.h"

@@ -13,7 +13,7 @@
 #include "game/ui/LoseUI.h"
 #include "game/ui/MenuUI.h"
 #include "game/ui/ShopItem.h"
-#include "game/run/Looks.h"
+#include "game/persistence/Looks.h"
 #include "game/ui/WinUI.h"
 
 namespace {

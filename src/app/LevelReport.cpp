@@ -58,7 +58,7 @@ void LevelReport::OnLevelEnd(bool won) {
     line["coins_placed"] = coinsPlaced_;
     line["zone"] = zone_;
     line["frames"] = world_.GetTime().FrameCount() - startFrame_;
-    const RollerController* roller = level ? level->Roller() : nullptr;
+    const auto* roller = level ? dynamic_cast<const RollerController*>(level->Roller()) : nullptr;
     line["items"] = roller ? roller->PickedUpCount() : 0;
     // The body on the roller carries the count of the cuts made to it in this attempt.
     const IngredientSlicer* slicer = IngredientSlicer::OfBody(roller);

@@ -87,6 +87,13 @@ class LevelCycleInProcessTest : public LevelCycleTest {
     ASSERT_TRUE(report_->Attach());
     ASSERT_TRUE(bot_->Attach());
   }
+  // The game goes before its folder: a store still open would make its file there again.
+  void TearDown() override {
+    bot_.reset();
+    report_.reset();
+    app_.reset();
+    LevelCycleTest::TearDown();
+  }
   void Run() { HeadlessRunner::Run(*app_, 20000); }
   World& GetWorld() { return app_->GetWorld(); }
 

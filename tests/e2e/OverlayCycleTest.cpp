@@ -3,11 +3,13 @@
 // small level scenes that end themselves once their run starts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/App.h"
@@ -28,6 +30,7 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelsController.h"
 #include "game/persistence/SLS.h"
+#include "support/SmallDisk.h"
 
 class OverlayCycleTest : public CycleDataFixture {
  protected:
@@ -90,6 +93,7 @@ class OverlayCycleTest : public CycleDataFixture {
   void TouchToStart() { TapAt({360, 640}); }
 
   std::ostringstream err_;
+  std::unique_ptr<SmallDisk> disk_;  // outlives the game, whose preference file may be on it
   std::unique_ptr<App> app_;
   std::vector<std::string> events;
   double endedAt = -1;
@@ -392,4 +396,55 @@ TEST_F(OverlayCycleTest, ASecondInstanceOnOneFilePlaysAndSaysItRunsWithoutSaving
   first.reset();
   PrefStore after(prefs_);
   EXPECT_EQ(after.GetString("Data"), "{\"Game\":{\"Coins\":{\"Value\":44}}}") << "the second instance wrote nothing";
+}
+
+// A disk that fills while the game runs: the player is told once and the line goes after its
+// time while the game goes on trying to save; a failure after saving has worked again is told
+// again. The store writes on a thread of its own, which the frames do not wait for.
+TEST_F(OverlayCycleTest, AFullDiskIsToldOnceWhileSavingIsStillTried) {
+  disk_ = std::make_unique<SmallDisk>(sqlite3_int64{1} << 30);
+  Start();
+  PrefStore& prefs = W().GetServices().Prefs();
+  double shownAt = -1;
+  auto untilStore = [&](auto done) {  // frames, giving the writer time too
+    return FrameUntil([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (shownAt < 0 && Active("SaveNotice/Text")) shownAt = Now();
+      return done();
+    }, 3000);
+  };
+  Frame();
+  EXPECT_FALSE(Active("SaveNotice/Text"));
+  disk_->SetRoom(0);
+  TouchToStart();  // every coin of the run is a save
+  ASSERT_TRUE(untilStore([&] { return shownAt >= 0; }));
+  EXPECT_GT(prefs.UnsavedKeys(), 0u);
+  EXPECT_EQ(Text("SaveNotice/Text"), "Progress could not be saved (disk full?); still trying");
+  ASSERT_TRUE(FrameUntil([&] { return !Active("SaveNotice/Text"); }));
+  EXPECT_NEAR(Now() - shownAt, 6.0, 1.5 / 60);
+  // Saves go on failing without the line coming back.
+  const auto failed = prefs.FailedWrites();
+  for (int coins = 100; coins < 103; ++coins) {
+    SLS::Data().Game.Coins.SetValue(coins);
+    const double until = Now() + 1.5;
+    untilStore([&] { return Now() >= until; });
+  }
+  EXPECT_GE(prefs.FailedWrites(), failed + 3);
+  EXPECT_GT(prefs.UnsavedKeys(), 0u);
+  EXPECT_FALSE(Active("SaveNotice/Text"));
+  // Room again: the next save takes everything along; a later failure is news again.
+  disk_->SetRoom(sqlite3_int64{1} << 30);
+  SLS::Data().Game.Coins.SetValue(200);
+  ASSERT_TRUE(untilStore([&] { return prefs.UnsavedKeys() == 0; }));
+  Frame();
+  EXPECT_FALSE(Active("SaveNotice/Text"));
+  disk_->SetRoom(0);
+  shownAt = -1;
+  SLS::Data().Game.Coins.SetValue(201);
+  ASSERT_TRUE(untilStore([&] { return shownAt >= 0; }));
+  disk_->SetRoom(sqlite3_int64{1} << 30);
+  EXPECT_EQ(app_->Shutdown(), 0);
+  app_.reset();
+  PrefStore after(prefs_);
+  EXPECT_NE(after.GetString("Data").find("201"), std::string::npos) << after.GetString("Data");
 }

@@ -28,9 +28,9 @@
 #include "e2e/CycleDataFixture.h"
 #include "game/flow/GameC.h"
 #include "game/flow/LevelsController.h"
+#include "game/persistence/Looks.h"
 #include "game/persistence/SLS.h"
 #include "game/persistence/ShopSystem.h"
-#include "game/run/Looks.h"
 
 namespace fs = std::filesystem;
 

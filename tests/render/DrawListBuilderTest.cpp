@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "core/camera/Camera.h"
-#include "core/render/MeshFactory.h"
+#include "core/geometry/MeshFactory.h"
 #include "core/render/Renderer.h"
 #include "core/render/SkinnedMesh.h"
 #include "render/drawlist/DrawListBuilder.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/camera/Camera.h"
-#include "core/render/MeshFactory.h"
+#include "core/geometry/MeshFactory.h"
 #include "core/render/ParticleEffect.h"
 #include "core/render/Renderer.h"
 #include "core/render/SkinnedMesh.h"

@@ -115,17 +115,35 @@ bool WebPage::Frame(double time) {
   const double start = emscripten_get_now();
   canvas_.Fit();
   screen_.Apply(world_, canvas_.Width(), canvas_.Height());
-  // World::Step clamps long frames to the clock's maximum delta time.
-  const float seconds = frameSeconds_ ? frameSeconds_(world_.GetTime().FrameCount() + 1)
-                        : last_ > 0   ? static_cast<float>((time - last_) / 1000.0)
-                                      : 1.0f / 60.0f;
+  if (frameSeconds_) {
+    StepReplay(last_ > 0 ? (time - last_) / 1000.0 : 0.0);
+  } else {
+    // World::Step clamps long frames to the clock's maximum delta time.
+    world_.Step(last_ > 0 ? static_cast<float>((time - last_) / 1000.0) : 1.0f / 60.0f);
+    ++done_;
+  }
   last_ = time;
-  world_.Step(seconds);
   canvas_.Draw(world_);
-  ++done_;
   prefs_.AfterFrame();
   status_.AfterFrame(emscripten_get_now() - start);
   return true;
+}
+
+void WebPage::StepReplay(double realSeconds) {
+  // A replay's steps are fixed, so how many run per drawn frame changes nothing of its outcome:
+  // where the browser draws slower than the recording ran (a slow phone, software WebGL), a few
+  // steps per frame keep it at the recording's speed instead of dragging it out.
+  constexpr int kMostStepsPerFrame = 8;
+  replayBehind_ = std::min(replayBehind_ + realSeconds, 0.5);
+  for (int step = 0; step < kMostStepsPerFrame; ++step) {
+    if (app_.QuitRequested() || (frames_ && done_ >= *frames_)) break;
+    const float seconds = frameSeconds_(world_.GetTime().FrameCount() + 1);
+    world_.Step(seconds);
+    ++done_;
+    replayBehind_ -= seconds;
+    if (replayBehind_ <= 0) break;
+  }
+  replayBehind_ = std::max(replayBehind_, 0.0);
 }
 
 void WebPage::UpdatePause() {

@@ -45,6 +45,8 @@ class WebPage {
  private:
   void SetHidden(bool hidden);
   void SetContextLost(bool lost);
+  // Runs a replay's fixed steps for one drawn frame: at least one, more while it lags real time.
+  void StepReplay(double realSeconds);
   void UpdatePause();
   friend struct WebPageCallbacks;
 
@@ -63,6 +65,7 @@ class WebPage {
   std::uint64_t done_ = 0;
   double last_ = 0;  // timestamp of the last drawn frame, ms; 0 before one or after a pause
   double next_ = 0;  // when the next frame is due under the frame-rate cap
+  double replayBehind_ = 0;  // s of a replay's game time that real time is ahead of
   bool open_ = false;
   bool hidden_ = false;
   bool turned_ = false;

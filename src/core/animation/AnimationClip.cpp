@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "core/SceneNode.h"
+#include "core/animation/AlphaTarget.h"
 #include "core/data/ObjectReader.h"
-#include "core/ui/FadeGroup.h"
-#include "core/ui/GraphicView.h"
 
 Vec3 ClipTrack::Evaluate(float time) const {
   if (keys.empty()) return Vec3(0.0f);
@@ -30,13 +29,13 @@ float AnimationClip::ClipTime(float playTime) const {
 
 namespace {
 void SetAlpha(SceneNode& node, float alpha, float weight) {
-  if (auto* g = node.GetComponent<GraphicView>()) {
-    Color c = g->GetColor();
-    c.a += (alpha - c.a) * weight;
-    g->SetColor(c);
-  } else if (auto* f = node.GetComponent<FadeGroup>()) {
-    f->SetAlpha(f->Alpha() + (alpha - f->Alpha()) * weight);
-  }
+  AlphaTarget* target = nullptr;
+  for (const auto& c : node.Components())
+    if (auto* t = dynamic_cast<AlphaTarget*>(c.get()))
+      if (!target || t->AlphaPriority() > target->AlphaPriority()) target = t;
+  if (!target) return;
+  const float now = target->ClipAlpha();
+  target->SetClipAlpha(now + (alpha - now) * weight);
 }
 }  // namespace
 

@@ -13,7 +13,7 @@ enum class ClipProperty {
   Position,  ///< local position, world units [x, y, z]
   Rotation,  ///< local rotation as Euler degrees [x, y, z] (interpolated per angle, so 0 → 360 spins)
   Scale,     ///< local scale [x, y, z]
-  Alpha,     ///< alpha of the node's UI graphic (or of its fade group when it has no graphic), 0..1
+  Alpha,     ///< alpha of the node's `AlphaTarget` (its UI graphic, else its fade group), 0..1
 };
 
 /// One key of a track: the value at a time (seconds from the clip's start). Vector properties

@@ -6,9 +6,9 @@
 #include "core/SceneNode.h"
 #include "core/World.h"
 #include "core/data/TypeBuilder.h"
+#include "core/geometry/Mesh.h"
 #include "core/physics/Collision.h"
 #include "core/physics/PhysicsWorld.h"
-#include "core/render/Mesh.h"
 
 Collider::~Collider() {
   if (physics_) physics_->Detach(*this);

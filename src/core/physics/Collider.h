@@ -3,8 +3,8 @@
 
 #include "core/Behaviour.h"
 #include "core/data/SceneEvent.h"
+#include "core/geometry/Bounds.h"
 #include "core/physics/ColliderShape.h"
-#include "core/render/Bounds.h"
 
 template <class T>
 class TypeBuilder;
@@ -44,6 +44,17 @@ class Collider : public Behaviour {
   /// "onCollisionEnter".
   static void Describe(TypeBuilder<Collider>& b);
 
+  // The physics world's side: its record of the collider while the collider is in it.
+  /// The physics world's record of this collider (opaque outside the physics adapter), or
+  /// nullptr while the collider is not in a physics world.
+  PhysicsBody* AttachedBody() const { return body_; }
+  /// Called by the physics world when it takes the collider in (itself and its record) and
+  /// when it lets it go (both nullptr).
+  void SetAttachment(PhysicsWorld* physics, PhysicsBody* body) {
+    physics_ = physics;
+    body_ = body;
+  }
+
  protected:
   Collider() = default;
   /// Shape setters call this so that the physics world rebuilds the shape.
@@ -53,7 +64,6 @@ class Collider : public Behaviour {
   Vec3 center{0.0f};
 
  private:
-  friend class PhysicsWorld;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroyed() override;

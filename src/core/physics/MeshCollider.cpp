@@ -2,8 +2,8 @@
 
 #include "core/SceneNode.h"
 #include "core/data/TypeBuilder.h"
-#include "core/render/Mesh.h"
-#include "core/render/Renderer.h"
+#include "core/geometry/Mesh.h"
+#include "core/geometry/MeshSource.h"
 
 void MeshCollider::SetConvex(bool c) {
   if (c == convex) return;
@@ -23,15 +23,15 @@ std::shared_ptr<const Mesh> MeshCollider::SharedMesh() const {
     if (!built_) built_ = mesh.Build();
     return built_;
   }
-  if (auto* r = Node().GetComponent<Renderer>()) return r->SharedMesh();
+  if (auto* r = Node().GetComponent<MeshSource>()) return r->SharedMesh();
   return nullptr;
 }
 
 std::uint64_t MeshCollider::MeshRevision() const {
   std::uint64_t rev = Collider::ShapeRevision();
   if (!own_ && mesh.kind == MeshKind::None)
-    if (auto* r = Node().GetComponent<Renderer>())
-      rev += r->MeshRevision() * 0x9E3779B97F4A7C15ull;  // follows the renderer's edits
+    if (auto* r = Node().GetComponent<MeshSource>())
+      rev += r->MeshRevision() * 0x9E3779B97F4A7C15ull;  // follows the drawn mesh's edits
   return rev;
 }
 

@@ -3,16 +3,15 @@
 #include <vector>
 
 #include "core/Ref.h"
+#include "core/geometry/MeshRecipe.h"
 #include "core/physics/Collider.h"
-#include "core/render/MeshRecipe.h"
 
 struct Mesh;
-class Renderer;
 
 /// Collider made from a triangle mesh: a convex hull of its vertices (`convex`, required for
 /// nodes with a dynamic `RigidBody`), or the triangles themselves for static geometry. The
 /// mesh is, in this order: the one given by `SetMesh`, the procedural "mesh" of scene data, or
-/// the mesh of the `Renderer` on the same node (followed when that renderer's mesh changes).
+/// the mesh its node draws (its `MeshSource`, followed when that mesh changes).
 class MeshCollider : public Collider {
  public:
   /// Convex hull instead of the exact triangles.
@@ -32,7 +31,7 @@ class MeshCollider : public Collider {
   /// The hull points given with the mesh of `SetMesh`, or nullptr.
   std::shared_ptr<const std::vector<Vec3>> SharedHullPoints() const { return own_ ? ownHull_ : nullptr; }
   ColliderShape Shape() const override;
-  /// Counter that also moves when the followed renderer's mesh changes.
+  /// Counter that also moves when the followed mesh changes.
   std::uint64_t MeshRevision() const;
   std::uint64_t ShapeRevision() const override { return MeshRevision(); }
   /// Scene-data fields: the shared ones plus "convex" and "mesh" (a procedural mesh).

@@ -151,8 +151,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique
 PhysicsWorld::~PhysicsWorld() {
   for (auto& b : impl_->bodies) {
     if (b->object) impl_->world.removeCollisionObject(b->object.get());
-    b->collider->physics_ = nullptr;
-    b->collider->body_ = nullptr;
+    b->collider->SetAttachment(nullptr, nullptr);
   }
   impl_->bodies.clear();
 }
@@ -183,19 +182,18 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 }
 
 void PhysicsWorld::Attach(Collider& c) {
-  if (c.body_) return;
+  if (c.AttachedBody()) return;
   auto body = std::make_unique<PhysicsBody>();
   body->collider = &c;
   body->node = &c.Node();
   body->serial = impl_->nextSerial++;
   body->index = impl_->bodies.size();
-  c.body_ = body.get();
-  c.physics_ = this;
+  c.SetAttachment(this, body.get());
   impl_->bodies.push_back(std::move(body));
 }
 
 void PhysicsWorld::Detach(Collider& c) {
-  PhysicsBody* b = c.body_;
+  PhysicsBody* b = c.AttachedBody();
   if (!b) return;
   if (b->object) {
     impl_->WakePartners(b->object.get());
@@ -208,20 +206,20 @@ void PhysicsWorld::Detach(Collider& c) {
     list[i]->index = i;
   }
   list.pop_back();  // frees b
-  c.body_ = nullptr;
-  c.physics_ = nullptr;
+  c.SetAttachment(nullptr, nullptr);
 }
 
 void PhysicsWorld::BodyChanged(RigidBody& rb) {
   for (auto& c : rb.Node().Components())
     if (auto* col = dynamic_cast<Collider*>(c.get()))
-      if (col->body_) col->body_->dirty = true;
+      if (PhysicsBody* b = col->AttachedBody()) b->dirty = true;
 }
 
 PhysicsBody* PhysicsWorld::BodyOf(const RigidBody& rb) const {
   auto* col = rb.Node().GetComponent<Collider>();
-  if (!col || !col->body_ || !col->body_->rigid || col->body_->rb.Get() != &rb) return nullptr;
-  return col->body_;
+  PhysicsBody* b = col ? col->AttachedBody() : nullptr;
+  if (!b || !b->rigid || b->rb.Get() != &rb) return nullptr;
+  return b;
 }
 
 Vec3 PhysicsWorld::VelocityOf(const PhysicsBody& b) const {
@@ -282,10 +280,10 @@ void PhysicsWorld::Rebuild(PhysicsBody& b, const Vec3& scale) {
   RigidBody* rb = node.GetComponent<RigidBody>();
   if (rb && (!rb->IsActiveAndEnabled() || node.GetComponent<Collider>() != &c)) rb = nullptr;
   b.rb = Ref<RigidBody>(rb);
-  b.rbRevision = rb ? rb->revision_ : 0;
+  b.rbRevision = rb ? rb->Revision() : 0;
 
   ColliderShape shape = c.Shape();
-  if (rb && rb->mass > 0 && !rb->isKinematic && shape.kind == ColliderShape::Kind::TriangleMesh)
+  if (rb && rb->Mass() > 0 && !rb->IsKinematic() && shape.kind == ColliderShape::Kind::TriangleMesh)
     shape.kind = ColliderShape::Kind::ConvexMesh;  // a moving body needs a convex shape
   b.shape = BuildShape(shape, scale, b.meshData);
   b.offset = shape.center * scale;
@@ -309,15 +307,15 @@ void PhysicsWorld::Rebuild(PhysicsBody& b, const Vec3& scale) {
 // kinematic and never sleeps on its own.
 void PhysicsWorld::MakeObject(PhysicsBody& b, const RigidBody* rb) {
   const btTransform& t = b.previous;
-  const bool dynamic = rb && rb->mass > 0 && !rb->isKinematic;
+  const bool dynamic = rb && rb->Mass() > 0 && !rb->IsKinematic();
   b.dynamic = dynamic;
   if (rb) {
     btVector3 inertia(0, 0, 0);
-    const float mass = dynamic ? rb->mass : 0.0f;
+    const float mass = dynamic ? rb->Mass() : 0.0f;
     if (dynamic) b.shape->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.shape.get(), inertia);
     info.m_startWorldTransform = t;
-    info.m_linearDamping = std::clamp(rb->drag, 0.0f, 1.0f);
+    info.m_linearDamping = std::clamp(rb->Drag(), 0.0f, 1.0f);
     auto body = std::make_unique<btRigidBody>(info);
     b.rigid = body.get();
     b.object = std::move(body);
@@ -346,20 +344,19 @@ void PhysicsWorld::AddObject(PhysicsBody& b, RigidBody* rb) {
     return;
   }
   impl.world.addRigidBody(b.rigid, group, mask);
+  const RigidBody::PendingMotion pending = rb->TakePendingMotion();
   if (b.dynamic) {
-    if (!rb->useGravity) {
+    if (!rb->UseGravity()) {
       b.rigid->setFlags(b.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
       b.rigid->setGravity(btVector3(0, 0, 0));
     } else {
       b.rigid->setGravity(ToBt(gravity_));
     }
-    if (rb->velocitySet_) b.rigid->setLinearVelocity(ToBt(rb->velocity_));
-    if (rb->angularSet_) b.rigid->setAngularVelocity(ToBt(rb->angularVelocity_));
-    if (rb->pendingImpulse_ != Vec3(0.0f)) b.rigid->applyCentralImpulse(ToBt(rb->pendingImpulse_));
-    if (rb->pendingForce_ != Vec3(0.0f)) b.rigid->applyCentralForce(ToBt(rb->pendingForce_));
+    if (pending.velocitySet) b.rigid->setLinearVelocity(ToBt(pending.velocity));
+    if (pending.angularSet) b.rigid->setAngularVelocity(ToBt(pending.angularVelocity));
+    if (pending.impulse != Vec3(0.0f)) b.rigid->applyCentralImpulse(ToBt(pending.impulse));
+    if (pending.force != Vec3(0.0f)) b.rigid->applyCentralForce(ToBt(pending.force));
   }
-  rb->velocitySet_ = rb->angularSet_ = false;
-  rb->pendingImpulse_ = rb->pendingForce_ = Vec3(0.0f);
 }
 
 /// A pair that began touching in this step, held by references: a hook may destroy either side.
@@ -422,7 +419,7 @@ void PhysicsWorld::SyncBody(PhysicsBody& b) {
   RigidBody* rb = b.rb.Get();
   const bool rbGone = b.rb.Life() && !rb;
   const bool rebuild = b.dirty || rbGone || rev != b.shapeRevision || b.layer != node.Layer() ||
-                       b.trigger != c.IsTrigger() || (rb && rb->revision_ != b.rbRevision);
+                       b.trigger != c.IsTrigger() || (rb && rb->Revision() != b.rbRevision);
   if (!rebuild && b.scale != scale && b.object && !b.dynamic &&
       b.shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE) {
     RescaleHull(b, scale);
@@ -703,7 +700,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
 bool PhysicsWorld::SweepCollider(Collider& c, const Vec3& from, const Quat& rotation,
                                  const Vec3& motion, LayerMask mask, RaycastHit& hit,
                                  Vec3& hitNormal) {
-  PhysicsBody* b = c.body_;
+  PhysicsBody* b = c.AttachedBody();
   if (!b || !b->shape || !b->shape->isConvex() || glm::length(motion) < 1e-7f) return false;
   const btTransform t0(ToBt(rotation), ToBt(from + rotation * b->offset));
   btTransform t1 = t0;

@@ -6,9 +6,9 @@
 
 #include "core/Math.h"
 #include "core/Ref.h"
+#include "core/geometry/Bounds.h"
 #include "core/physics/LayerMask.h"
 #include "core/physics/RaycastHit.h"
-#include "core/render/Bounds.h"
 
 class World;
 class Collider;

@@ -1,6 +1,7 @@
 #include "core/physics/RigidBody.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/SceneNode.h"
 #include "core/World.h"
@@ -40,7 +41,7 @@ bool RigidBody::IsDynamic() const {
 Vec3 RigidBody::Velocity() const {
   auto& physics = GetWorld().Physics();
   if (PhysicsBody* b = physics.BodyOf(*this)) return physics.VelocityOf(*b);
-  return velocitySet_ ? velocity_ : Vec3(0.0f);
+  return pending_.velocitySet ? pending_.velocity : Vec3(0.0f);
 }
 
 void RigidBody::SetVelocity(const Vec3& v) {
@@ -49,14 +50,14 @@ void RigidBody::SetVelocity(const Vec3& v) {
     physics.SetVelocityOf(*b, v);
     return;
   }
-  velocity_ = v;
-  velocitySet_ = true;
+  pending_.velocity = v;
+  pending_.velocitySet = true;
 }
 
 Vec3 RigidBody::AngularVelocity() const {
   auto& physics = GetWorld().Physics();
   if (PhysicsBody* b = physics.BodyOf(*this)) return physics.AngularVelocityOf(*b);
-  return angularSet_ ? angularVelocity_ : Vec3(0.0f);
+  return pending_.angularSet ? pending_.angularVelocity : Vec3(0.0f);
 }
 
 void RigidBody::SetAngularVelocity(const Vec3& w) {
@@ -65,8 +66,8 @@ void RigidBody::SetAngularVelocity(const Vec3& w) {
     physics.SetAngularVelocityOf(*b, w);
     return;
   }
-  angularVelocity_ = w;
-  angularSet_ = true;
+  pending_.angularVelocity = w;
+  pending_.angularSet = true;
 }
 
 void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
@@ -85,8 +86,12 @@ void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
     return;
   }
   // Not simulated yet (added this frame): applied when the body is built at the next step.
-  pendingImpulse_ += impulse;
-  pendingForce_ += continuous;
+  pending_.impulse += impulse;
+  pending_.force += continuous;
+}
+
+RigidBody::PendingMotion RigidBody::TakePendingMotion() {
+  return std::exchange(pending_, PendingMotion{});
 }
 
 void RigidBody::OnEnable() { Changed(); }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "core/Behaviour.h"
 #include "core/Math.h"
 
@@ -49,8 +51,25 @@ class RigidBody : public Behaviour {
   /// Scene-data fields: "mass" (>= 0), "useGravity", "isKinematic", "drag" (>= 0).
   static void Describe(TypeBuilder<RigidBody>& b);
 
+  // The physics world's side.
+  /// Moves whenever a setting changes or the body is enabled, disabled or destroyed; the
+  /// physics world rebuilds the body when it has moved.
+  std::uint64_t Revision() const { return revision_; }
+  /// Velocities set and forces applied while the body was not simulated yet (it was added
+  /// this frame), world units as in `SetVelocity` and `AddForce`.
+  struct PendingMotion {
+    Vec3 velocity{0.0f};
+    bool velocitySet = false;
+    Vec3 angularVelocity{0.0f};
+    bool angularSet = false;
+    Vec3 impulse{0.0f};
+    Vec3 force{0.0f};
+  };
+  /// Hands the pending motion to the physics world, which calls it when it builds the body,
+  /// and clears it.
+  PendingMotion TakePendingMotion();
+
  private:
-  friend class PhysicsWorld;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroyed() override;
@@ -60,12 +79,6 @@ class RigidBody : public Behaviour {
   bool useGravity = true;
   bool isKinematic = false;
   float drag = 0.0f;
-  // Pending until the body exists in the physics world (applied at the next step).
-  Vec3 pendingImpulse_{0.0f};
-  Vec3 pendingForce_{0.0f};
-  Vec3 velocity_{0.0f};
-  Vec3 angularVelocity_{0.0f};
-  bool velocitySet_ = false;
-  bool angularSet_ = false;
+  PendingMotion pending_;  // until the body exists in the physics world (the next step)
   std::uint64_t revision_ = 1;
 };

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "core/geometry/Mesh.h"
 #include "core/physics/BulletMath.h"
 #include "core/physics/ConvexHullPoints.h"
-#include "core/render/Mesh.h"
 
 namespace {
 constexpr float kDefaultMargin = 0.04f;

@@ -1,7 +1,6 @@
 #include "core/render/RenderTypes.h"
 
 #include "core/data/TypeRegistry.h"
-#include "core/render/ColorChangeState.h"
 #include "core/render/ParticleEffect.h"
 #include "core/render/Renderer.h"
 #include "core/render/SkinnedMesh.h"
@@ -12,5 +11,4 @@ void RegisterRenderTypes(TypeRegistry& types) {
   types.Register<SkinnedMesh>("SkinnedMesh");
   types.Register<TrailEffect>("TrailEffect");
   types.Register<ParticleEffect>("ParticleEffect");
-  types.Register<ColorChangeState>("ColorChangeState");
 }

@@ -3,5 +3,5 @@
 class TypeRegistry;
 
 /// Registers the rendering-model components for scene data: "Renderer", "SkinnedMesh",
-/// "TrailEffect", "ParticleEffect", "ColorChangeState".
+/// "TrailEffect", "ParticleEffect".
 void RegisterRenderTypes(TypeRegistry& types);

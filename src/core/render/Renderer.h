@@ -4,9 +4,10 @@
 
 #include "core/Behaviour.h"
 #include "core/Math.h"
-#include "core/render/Bounds.h"
-#include "core/render/Mesh.h"
-#include "core/render/MeshRecipe.h"
+#include "core/geometry/Bounds.h"
+#include "core/geometry/Mesh.h"
+#include "core/geometry/MeshRecipe.h"
+#include "core/geometry/MeshSource.h"
 
 template <class T>
 class TypeBuilder;
@@ -28,16 +29,16 @@ struct SurfacePattern {
 /// only). The mesh is shared: several renderers and mesh colliders may hold the same one.
 /// Whoever changes the mesh calls `MeshChanged` (or `SetMesh`), which moves `MeshRevision`,
 /// so a GPU renderer knows to upload it again.
-class Renderer : public Behaviour {
+class Renderer : public Behaviour, public MeshSource {
  public:
   /// The mesh drawn, or nullptr. Built from the procedural "mesh" of scene data on first use.
-  const std::shared_ptr<Mesh>& SharedMesh() const;
+  const std::shared_ptr<Mesh>& SharedMesh() const override;
   /// Replaces the mesh (nullptr: draw nothing).
   void SetMesh(std::shared_ptr<Mesh> mesh);
   /// Tells users of the mesh that it was edited in place.
   void MeshChanged() { ++meshRevision_; }
   /// Moves whenever the mesh is replaced or edited.
-  std::uint64_t MeshRevision() const { return meshRevision_; }
+  std::uint64_t MeshRevision() const override { return meshRevision_; }
   /// Own material colour (RGBA 0..1).
   const Color& GetColor() const { return color; }
   void SetColor(const Color& c) { color = c; }

@@ -37,11 +37,31 @@ struct Statement {
   ~Statement() { sqlite3_finalize(stmt); }
 };
 
+constexpr const char* kJournalSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// Moves the file at `path` (and its journal files, so that nothing of it is mistaken for part of
+// a new file there) to the first free name "<path><tag>", "<path><tag>.2"...; "" when it cannot.
+// A rename keeps the file byte for byte.
+std::string MoveAside(const std::string& path, const std::string& tag) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::string aside = path + tag;
+  for (int n = 2; fs::exists(aside, ec) || ec; ++n) aside = path + tag + "." + std::to_string(n);
+  fs::rename(path, aside, ec);
+  if (ec) return "";
+  for (const char* suffix : kJournalSuffixes)
+    if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, aside + suffix, ec);
+  return aside;
+}
+
 }  // namespace
 
 PrefStore::PrefStore(std::string path, WriteMode mode) : path_(std::move(path)), mode_(mode) {
-  if (OpenFile()) return;
-  if (unusable_ && !heldElsewhere_ && KeepAsideAndStartAfresh()) return;
+  if (OpenFile() || (unusable_ && !heldElsewhere_ && KeepAsideAndStartAfresh())) {
+    saves_ = true;
+    fileView_ = values_;
+    return;
+  }
   // Working in memory: the file, if any, stays as it was and free for whoever can use it.
   Unlock();
 }
@@ -77,17 +97,8 @@ void PrefStore::Unlock() {
 }
 
 bool PrefStore::KeepAsideAndStartAfresh() {
-  namespace fs = std::filesystem;
-  const std::string reason = error_;
-  std::error_code ec;
-  std::string aside = path_ + ".unusable";
-  for (int n = 2; fs::exists(aside, ec) || ec; ++n) aside = path_ + ".unusable." + std::to_string(n);
-  // A rename keeps the file byte for byte; its journal files go with it, so that nothing of
-  // the old file is mistaken for part of the new one.
-  fs::rename(path_, aside, ec);
-  if (ec) return false;
-  for (const char* suffix : {"-wal", "-shm", "-journal"})
-    if (fs::exists(path_ + suffix, ec)) fs::rename(path_ + suffix, aside + suffix, ec);
+  const std::string aside = MoveAside(path_, ".unusable");
+  if (aside.empty()) return false;
   Unlock();
   heldElsewhere_ = false;
   values_.clear();
@@ -96,7 +107,69 @@ bool PrefStore::KeepAsideAndStartAfresh() {
   unusable_ = false;
   if (!OpenFile()) return false;
   keptAside_ = aside;
-  (void)reason;
+  return true;
+}
+
+bool PrefStore::FileReplaced() {
+  if (path_.empty()) return false;
+  if (!db_) return true;  // an earlier start afresh failed: try again
+  // SQLite compares the inode it writes to with what the path names now (gone counts as moved).
+  int moved = 0;
+  return sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
+bool PrefStore::StartAfresh(std::string& error) {
+  namespace fs = std::filesystem;
+  // The old connection goes first. Closing it would remove the journal files now named after
+  // the path, which may belong to another file by now: it leaves the names alone and empties
+  // its own log instead, so that what it leaves is never replayed into a new file.
+  if (db_) {
+    sqlite3_exec(db_, "PRAGMA journal_size_limit=0", nullptr, nullptr, nullptr);
+    int persist = 1;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    sqlite3_close(db_);
+  }
+  db_ = nullptr;
+  Unlock();
+  std::error_code ec;
+  if (fs::exists(path_, ec)) {
+#ifndef __EMSCRIPTEN__
+    // Another file took the place of ours. If another instance of the game uses it, it is theirs.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (fd >= 0) ::close(fd);
+    if (held) {
+      error = "the file was replaced by one another instance of the game holds";
+      return false;
+    }
+#endif
+    if (MoveAside(path_, ".replaced").empty()) {
+      error = "the file was replaced and the new one cannot be moved aside";
+      return false;
+    }
+  } else {
+    for (const char* suffix : kJournalSuffixes) fs::remove(path_ + suffix, ec);  // of the removed file
+  }
+  heldElsewhere_ = false;
+  Lock();
+  if (heldElsewhere_) {
+    error = "the file was removed and another instance of the game made a new one";
+    return false;
+  }
+  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    error = "the file was removed and cannot be made again: " +
+            std::string(db_ ? sqlite3_errmsg(db_) : "out of memory");
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return false;
+  }
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  std::string setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; " + std::string(kCreateTable) + ";";
+  if (pageLimit_ > 0) setup += " PRAGMA max_page_count=" + std::to_string(pageLimit_) + ";";
+  if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(db_);
+    return false;
+  }
   return true;
 }
 
@@ -299,7 +372,7 @@ void PrefStore::CommitBatch() {
 }
 
 void PrefStore::Enqueue(const std::string& key, std::optional<Value> value) {
-  if (!db_) return;  // memory-only store: the map is all there is
+  if (!saves_) return;  // memory-only store: the map is all there is
   if (batchDepth_ > 0) {
     batch_.push_back(Op{key, std::move(value), 1, {}});
     return;
@@ -335,7 +408,11 @@ void PrefStore::Flush() {
     });
     if (superseded) skip.push_back(key);
   }
-  if (std::optional<Op> retry = UnsavedGroup(skip)) {
+  std::optional<Op> retry = UnsavedGroup(skip);
+  // Without a retry, a check that the file written to is still the one at the path, so that a
+  // file removed since the last write is made again with every value before the game ends.
+  if (!retry && saves_) retry = Op{{}, std::nullopt, 0, {}, true};
+  if (retry) {
     if (mode_ == WriteMode::Inline) Write(*retry);
     else queue_.push_back(std::move(*retry));
   }
@@ -397,8 +474,28 @@ void PrefStore::Write(const Op& op) {
     if (!inlineMode) mutex_.lock();
     return ok;
   };
+  ApplyToView(op);
   std::string error;
-  const bool ok = apply(op, error);
+  bool ok = false;
+  bool replaced = FileReplaced();
+  if (!replaced) {
+    if (op.check) return;  // nothing to write
+    ok = apply(op, error);
+    replaced = !ok && FileReplaced();  // the refusal may come from the file going
+  }
+  if (replaced) {
+    // Writes to a file no longer at the path are lost at the next start: a new file there gets
+    // every value, this write's included, in one transaction.
+    if (!inlineMode) mutex_.unlock();
+    std::string why;
+    ok = StartAfresh(why);
+    std::optional<Op> all = ViewGroup();
+    if (ok && all) ok = Apply(*all, why);
+    if (!inlineMode) mutex_.lock();
+    if (!ok) error = why;
+    RecordRewrite(op, ok, error);
+    return;
+  }
   Record(op, ok, error);
   if (!ok) return;
   // The disk takes writes again: the latest values of keys that failed before follow now, all
@@ -409,6 +506,40 @@ void PrefStore::Write(const Op& op) {
     // A newer write of a key may have come meanwhile; it is queued and wins anyway.
     Record(*retry, retried, retryError);
   }
+}
+
+void PrefStore::ApplyToView(const Op& op) {
+  if (op.check) return;
+  auto apply = [this](const Op& o) {
+    if (o.value) fileView_[o.key] = *o.value;
+    else fileView_.erase(o.key);
+  };
+  apply(op);
+  for (const Op& next : op.more) apply(next);
+}
+
+std::optional<PrefStore::Op> PrefStore::ViewGroup() const {
+  std::optional<Op> group;
+  for (const auto& [key, value] : fileView_) {
+    if (!group) group = Op{key, value, 0, {}};
+    else group->more.push_back(Op{key, value, 0, {}});
+  }
+  return group;
+}
+
+void PrefStore::RecordRewrite(const Op& op, bool ok, const std::string& error) {
+  finished_ += op.calls;
+  if (ok) {
+    durable_ += op.calls;
+    ++commits_;
+    unsaved_.clear();  // the new file holds every value there is
+    return;
+  }
+  failed_ += std::max<std::uint64_t>(op.calls, 1);
+  lastWriteError_ = path_ + ": " + error;
+  // Nothing is in a file any more: every value waits for the next try.
+  unsaved_.clear();
+  for (const auto& [key, value] : fileView_) unsaved_[key] = Op{key, value, 0, {}};
 }
 
 std::optional<PrefStore::Op> PrefStore::UnsavedGroup(const std::vector<std::string>& skip) const {
@@ -427,9 +558,11 @@ std::optional<PrefStore::Op> PrefStore::UnsavedGroup(const std::vector<std::stri
 }
 
 void PrefStore::LimitPages(std::int64_t pages) {
-  if (!db_) return;
+  if (!saves_) return;
   std::unique_lock lk(mutex_);
   done_.wait(lk, [&] { return queue_.empty() && !writing_; });  // the writer is idle now
+  pageLimit_ = pages;
+  if (!db_) return;
   const std::string sql = "PRAGMA max_page_count=" + std::to_string(pages > 0 ? pages : 1073741823);
   sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
 }

@@ -41,6 +41,11 @@ struct sqlite3;
 /// held (an advisory lock on the file, kept while the store lives), reads what is stored and
 /// works in memory only.
 ///
+/// A file removed or replaced underneath (noticed before each write and at every `Flush`) is
+/// made again at the path with every value the store holds, so nothing written this session is
+/// lost; a file that took its place is moved aside byte for byte ("<path>.replaced") unless
+/// another instance of the game holds it.
+///
 /// A write the database refuses (a full disk) is retried once after the write-ahead log has been
 /// folded back into the file and truncated; if it still fails the key counts as unsaved
 /// (`UnsavedKeys`) and its latest value is written again with the next write that succeeds and
@@ -125,8 +130,8 @@ class PrefStore {
   std::uint64_t DurableWrites() const;
   /// Number of database transactions committed so far (merged writes count once).
   std::uint64_t Commits() const;
-  /// Number of writes the database refused (disk full, file removed underneath…); the values
-  /// stay readable in memory. 0 in normal operation.
+  /// Number of writes the database refused (disk full, a removed file that cannot be made
+  /// again…); the values stay readable in memory. 0 in normal operation.
   std::uint64_t FailedWrites() const;
   /// "<path>: <reason>" of the latest refused write, empty when none failed.
   std::string LastWriteError() const;
@@ -147,6 +152,7 @@ class PrefStore {
     std::optional<Value> value;  // nullopt: delete
     std::uint64_t calls = 1;     // Set/Delete calls this op stands for (after merging)
     std::vector<Op> more;        // further writes committed in the same transaction (a batch)
+    bool check = false;          // no write: only makes sure the file is still the one at the path
   };
 
   bool Open();
@@ -154,6 +160,10 @@ class PrefStore {
   bool Lock();
   void Unlock();
   bool KeepAsideAndStartAfresh();
+  /// True when the file written to is no longer the one at the path (removed or replaced).
+  bool FileReplaced();  // writer side
+  /// Opens a new file at the path, moving a file that took our file's place aside first.
+  bool StartAfresh(std::string& error);  // writer side, mutex_ not needed
   bool Exec(const char* sql);
   void Unusable(const std::string& reason);
   void Write(const Op& op);  // applies one op and records its outcome; mutex_ held on entry
@@ -164,6 +174,10 @@ class PrefStore {
   bool Apply(const Op& op, std::string& error);
   bool ApplyOne(const Op& op, std::string& error);
   void Record(const Op& op, bool ok, const std::string& error);  // mutex_ held
+  /// Records the outcome of writing every value to a new file on behalf of `op`.
+  void RecordRewrite(const Op& op, bool ok, const std::string& error);  // mutex_ held
+  void ApplyToView(const Op& op);       // writer side
+  std::optional<Op> ViewGroup() const;  // every value of fileView_ as one write of no new call
   /// Every unsaved key but those in `skip`, as one write of no new call; none when there is none.
   std::optional<Op> UnsavedGroup(const std::vector<std::string>& skip) const;  // mutex_ held
 
@@ -176,7 +190,12 @@ class PrefStore {
   int batchDepth_ = 0;                             // game thread only
   std::vector<Op> batch_;                          // writes of the open batch, in order
 
+  bool saves_ = false;     // the store writes a database (set by the constructor)
   sqlite3* db_ = nullptr;  // used by the constructor, then only by the writer thread
+  // What the file holds once every write handed over is applied: written whole to a new file
+  // when ours was removed or replaced. Seeded by the constructor, then writer side only.
+  std::unordered_map<std::string, Value> fileView_;
+  std::int64_t pageLimit_ = 0;  // LimitPages, kept for a new file
   int lockFd_ = -1;        // the file, held with an advisory lock while the store lives
   bool unusable_ = false;  // the open failed because the file is not a usable database
   bool heldElsewhere_ = false;  // another store holds the file's lock

@@ -145,11 +145,7 @@ class Polygon {
     bool allowThin = false;
     while (count_ > 3) {
       if (kind_[cur] == kConvex && (allowThin || !Thin(cur)) && IsEar(cur)) {
-        const std::uint32_t a = prev_[cur], c = next_[cur];
-        EmitEar(cur, out);
-        Unlink(cur);
-        work.assign({a, c});
-        cur = stop = Settle(work, c);
+        cur = stop = CutCorner(cur, work, out);
         allowThin = false;
         continue;
       }
@@ -176,11 +172,7 @@ class Polygon {
       // (a pinched loop, a hole touching the rim) the rest runs out and back along itself.
       if (best == kNone) return ok && RestCancels(cur);
       ok = false;
-      const std::uint32_t a = prev_[best], c = next_[best];
-      EmitEar(best, out);
-      Unlink(best);
-      work.assign({a, c});
-      cur = stop = Settle(work, c);
+      cur = stop = CutCorner(best, work, out);
       allowThin = false;
     }
     if (count_ == 3) {
@@ -196,6 +188,16 @@ class Polygon {
 
  private:
   enum : signed char { kReflex = 0, kConvex = 1 };
+
+  /// Emits corner `n` as a triangle, takes it out of the ring and settles its two neighbours
+  /// (`work` is scratch); returns the corner to look at next.
+  std::uint32_t CutCorner(std::uint32_t n, std::vector<std::uint32_t>& work, std::vector<std::uint32_t>& out) {
+    const std::uint32_t a = prev_[n], c = next_[n];
+    EmitEar(n, out);
+    Unlink(n);
+    work.assign({a, c});
+    return Settle(work, c);
+  }
 
   const P& At(std::uint32_t n) const { return pts_[point_[n]]; }
 

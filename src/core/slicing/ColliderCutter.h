@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/render/Mesh.h"
+#include "core/geometry/Mesh.h"
 #include "core/slicing/MeshSlicer.h"
 #include "core/slicing/Plane.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/render/Mesh.h"
+#include "core/geometry/Mesh.h"
 #include "core/slicing/Plane.h"
 
 /// How a plane cut of a mesh ended.

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/render/Mesh.h"
+#include "core/geometry/Mesh.h"
 
 /// Shape questions about triangle meshes that are independent of their vertex attributes:
 /// vertices at the same place (seams split for normals or uvs) count as one.

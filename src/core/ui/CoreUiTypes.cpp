@@ -1,8 +1,5 @@
 #include "core/ui/CoreUiTypes.h"
 
-#include "core/camera/Camera.h"
-#include "core/camera/CameraBrain.h"
-#include "core/camera/VirtualCamera.h"
 #include "core/data/TypeRegistry.h"
 #include "core/ui/ButtonView.h"
 #include "core/ui/Canvas.h"
@@ -71,15 +68,6 @@ void Canvas::Describe(TypeBuilder<Canvas>& b) {
       .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
 }
 
-void Camera::Describe(TypeBuilder<Camera>& b) {
-  b.Field("fieldOfView", &Camera::fieldOfView)
-      .Field("nearClipPlane", &Camera::nearClipPlane)
-      .Field("farClipPlane", &Camera::farClipPlane)
-      .Field("orthographic", &Camera::orthographic)
-      .Field("orthographicSize", &Camera::orthographicSize)
-      .Field("backgroundColor", &Camera::backgroundColor);
-}
-
 void RegisterCoreUiTypes(TypeRegistry& types) {
   types.Register<Canvas>("Canvas");
   types.Register<RectNode>("RectNode");
@@ -88,7 +76,4 @@ void RegisterCoreUiTypes(TypeRegistry& types) {
   types.Register<ButtonView>("ButtonView");
   types.Register<FadeGroup>("FadeGroup");
   types.Register<TextInput>("TextInput");
-  types.Register<Camera>("Camera");
-  types.Register<CameraBrain>("CameraBrain");
-  types.Register<VirtualCamera>("VirtualCamera");
 }

@@ -2,6 +2,6 @@
 
 class TypeRegistry;
 
-/// Registers the engine's UI widgets and the camera for scene data: "Canvas", "RectNode",
-/// "TextLabel", "ImageView", "ButtonView", "FadeGroup", "TextInput", "Camera", "CameraBrain", "VirtualCamera".
+/// Registers the engine's UI widgets for scene data: "Canvas", "RectNode", "TextLabel",
+/// "ImageView", "ButtonView", "FadeGroup", "TextInput".
 void RegisterCoreUiTypes(TypeRegistry& types);

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Behaviour.h"
+#include "core/animation/AlphaTarget.h"
 
 template <class T>
 class TypeBuilder;
@@ -10,7 +11,7 @@ class SceneNode;
 /// all graphics in the group, and whether the group takes pointer input. Groups nest: alphas
 /// multiply, and a group that is not interactable or does not block raycasts turns that off for
 /// the whole subtree. Only enabled groups on active nodes count.
-class FadeGroup : public Behaviour {
+class FadeGroup : public Behaviour, public AlphaTarget {
  public:
   /// Group alpha, 0..1 (set values are clamped; default 1). Alpha 0 still takes input.
   float Alpha() const;
@@ -33,6 +34,11 @@ class FadeGroup : public Behaviour {
 
   /// Scene-data fields: "alpha", "interactable", "blocksRaycasts".
   static void Describe(TypeBuilder<FadeGroup>& b);
+
+  /// Clips key the group alpha (clamped like `SetAlpha`).
+  float ClipAlpha() const override { return Alpha(); }
+  void SetClipAlpha(float a) override { SetAlpha(a); }
+  int AlphaPriority() const override { return 0; }
 
  private:
   bool Counts() const;

@@ -11,7 +11,6 @@
 #include "core/services/Services.h"
 #include "game/flow/GameC.h"
 #include "game/persistence/SLS.h"
-#include "game/run/RollerController.h"
 
 Ref<LevelController> LevelController::instance_;
 
@@ -49,7 +48,7 @@ void LevelController::OnDestroyed() {
 }
 
 void LevelController::HandDropTimeToRoller() {
-  if (RollerController* r = roller.Get()) r->SetDropTime(dropItemsTime);
+  if (LevelRoller* r = roller.Get()) r->SetDropTime(dropItemsTime);
 }
 
 void LevelController::SetBonusAmount(int value) {

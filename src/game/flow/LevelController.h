@@ -3,9 +3,9 @@
 #include "core/Event.h"
 #include "core/Ref.h"
 #include "core/SceneEvent.h"
+#include "game/flow/LevelRoller.h"
 
 class GameC;
-class RollerController;
 class SceneNode;
 template <class T>
 class TypeBuilder;
@@ -31,7 +31,7 @@ class LevelController : public Behaviour {
   Ref<SceneNode> unparentObjectsHolder;
 
  private:
-  Ref<RollerController> roller;
+  Ref<LevelRoller> roller;
 
  public:
   /// Half width of the track in metres: the player's world X stays within ±trackBoundsX.
@@ -55,7 +55,7 @@ class LevelController : public Behaviour {
   SceneEvent<> OnBonusZone;
 
   /// The level's roller (scene data); nullptr when the level has none.
-  RollerController* Roller() const { return roller.Get(); }
+  LevelRoller* Roller() const { return roller.Get(); }
 
   /// Coins collected in this attempt. Setting stores the value, nothing else.
   int CoinsAmount() const { return coinsAmount; }

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/run/Looks.h"
+#include "game/persistence/Looks.h"
 
 /// Which looks the player owns and wears, kept under its own preference key as a small JSON
 /// text, apart from the save document:

@@ -5,6 +5,7 @@
 #include "core/Math.h"
 #include "core/Ref.h"
 #include "core/physics/LayerMask.h"
+#include "game/flow/LevelRoller.h"
 
 class Animator;
 class Collider;
@@ -26,13 +27,13 @@ class TypeBuilder;
 /// items beyond its ends every 0.2 s once the body has been cut, and in the bonus zone lays its
 /// items on the track one by one, last picked first, and wins the level when the last is down.
 /// Level events come from the level state, attached on the first frame.
-class RollerController : public Behaviour {
+class RollerController : public Behaviour, public LevelRoller {
  public:
   static void Describe(TypeBuilder<RollerController>& b);
 
   /// Seconds between two items laid down in the bonus zone (the level state sets it).
   float DropTime() const { return dropTime; }
-  void SetDropTime(float seconds) { dropTime = seconds; }
+  void SetDropTime(float seconds) override { dropTime = seconds; }
   /// The carried items, in pickup order; each is a child of `Roller()`.
   const std::vector<Ref<SceneNode>>& Items() const { return items; }
   std::vector<Ref<SceneNode>>& Items() { return items; }

@@ -46,6 +46,7 @@ void MenuUI::Init() {
     levels->OnLevelLoadingStart.Subscribe(this, &MenuUI::OnLevelLoadingStart);
     levels->OnLevelLoaded.Subscribe(this, &MenuUI::OnLevelLoaded);
   }
+  restartLock_.Attach(restartButton.Get());
 }
 
 void MenuUI::OnDestroyed() {
@@ -57,6 +58,7 @@ void MenuUI::OnDestroyed() {
     levels->OnLevelLoadingStart.Unsubscribe(this, &MenuUI::OnLevelLoadingStart);
     levels->OnLevelLoaded.Unsubscribe(this, &MenuUI::OnLevelLoaded);
   }
+  restartLock_.Detach();
 }
 
 void MenuUI::OnLevelEnd(bool playerWon) {
@@ -86,7 +88,6 @@ void MenuUI::OnLevelLoadingStart() {
   // win screen must not open over it.
   CancelInvoke("ShowWinUI");
   CancelInvoke("ShowLoseUI");
-  if (ButtonView* b = restartButton.Get()) b->SetInteractable(false);
   if (ImageView* cover = blackImage.Get()) {
     cover->SetColor(Extensions::WithAlpha(cover->GetColor(), 1.0f));
     // While opaque the cover also takes the touches meant for the level behind it.
@@ -96,7 +97,6 @@ void MenuUI::OnLevelLoadingStart() {
 }
 
 void MenuUI::OnLevelLoaded() {
-  if (ButtonView* b = restartButton.Get()) b->SetInteractable(true);
   if (ImageView* cover = blackImage.Get()) {
     cover->SetRaycastTarget(false);
     RoutineTemplate::ChangeAlpha(*cover, 0.2f, *cover, 0.0f);

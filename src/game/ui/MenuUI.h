@@ -4,6 +4,7 @@
 #include "core/data/TypeBuilder.h"
 #include "core/ui/ButtonView.h"
 #include "core/ui/ImageView.h"
+#include "game/ui/ButtonLock.h"
 
 class GameC;
 class LevelsController;
@@ -70,4 +71,5 @@ class MenuUI : public Behaviour {
 
   Ref<GameC> gameSource_;          // controller the hub listens to
   Ref<LevelsController> levelsSource_;
+  ButtonLock restartLock_{ButtonLock::kWhileLoading};
 };

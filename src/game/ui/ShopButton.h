@@ -3,9 +3,8 @@
 #include "core/Ref.h"
 #include "core/data/TypeBuilder.h"
 #include "core/ui/ButtonView.h"
+#include "game/ui/ButtonLock.h"
 
-class LevelController;
-class LevelsController;
 class ShopManager;
 
 /// The menu's shop button. Like the restart button it cannot be pressed while a level loads;
@@ -25,13 +24,7 @@ class ShopButton : public Behaviour {
   void OnDestroyed() override;
 
  private:
-  void OnLevelLoadingStart();
-  void OnLevelLoaded();
-  void OnRunStart();
-  void SetPressable(bool on);
-
   Ref<ButtonView> button;
   Ref<ShopManager> shop;
-  Ref<LevelsController> levels_;
-  Ref<LevelController> level_;
+  ButtonLock lock_{ButtonLock::kAlsoDuringRun};
 };

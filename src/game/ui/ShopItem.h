@@ -9,7 +9,7 @@
 #include "core/ui/ImageView.h"
 #include "core/ui/RectNode.h"
 #include "core/ui/TextLabel.h"
-#include "game/run/Looks.h"
+#include "game/persistence/Looks.h"
 
 /// One look on the shop panel: a button showing the look's colours and what a press does.
 /// A look the player wears is marked (tinted card, check mark, "WORN"); one owned shows "WEAR";

@@ -7,7 +7,7 @@
 #include "core/SceneNode.h"
 #include "core/World.h"
 #include "core/camera/Camera.h"
-#include "core/render/Mesh.h"
+#include "core/geometry/Mesh.h"
 #include "core/render/ParticleEffect.h"
 #include "core/render/Renderer.h"
 #include "core/render/SkinnedMesh.h"

@@ -1,6 +1,6 @@
 #include "render/drawlist/MeshStore.h"
 
-#include "core/render/Mesh.h"
+#include "core/geometry/Mesh.h"
 #include "core/render/Renderer.h"
 #include "core/render/SkinnedMesh.h"
 

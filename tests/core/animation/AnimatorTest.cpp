@@ -15,6 +15,7 @@
 #include "core/data/TypeRegistry.h"
 #include "core/scene/SceneManager.h"
 #include "core/services/Services.h"
+#include "core/ui/FadeGroup.h"
 #include "core/ui/ImageView.h"
 #include "support/WorldFixture.h"
 
@@ -241,6 +242,24 @@ TEST_F(ClipPlayerTest, KeyframedClipAnimatesPositionRotationScaleAndAlphaOnceOrL
     }
     world->DestroyImmediate(hint);
   }
+}
+
+// Alpha keys go to the node's graphic, whatever the order of its components, and to its fade
+// group only when it has no graphic.
+TEST_F(ClipPlayerTest, AlphaKeysTheGraphicBeforeTheFadeGroup) {
+  const std::string fade = R"({"type": "ClipPlayer", "clip": "fade", "playAutomatically": true, "clips": [
+    {"name": "fade", "tracks": [{"property": "alpha", "keys": [{"time": 0, "value": 1}, {"time": 1, "value": 0}]}]}]})";
+  std::ofstream(dir / "t.json") << R"({"node": {"name": "Root", "children": [
+    {"name": "Both", "components": [{"type": "FadeGroup"}, {"type": "RectNode"}, {"type": "ImageView"}, )" +
+                                       fade + R"(]},
+    {"name": "Group", "components": [{"type": "FadeGroup"}, )" + fade + R"(]}]}})";
+  auto made = world->Scenes().Instantiate(TemplateRef{"t.json"}, world->ActiveScene());
+  ASSERT_TRUE(made) << made.error;
+  RunFor(0.25f);
+  SceneNode& both = *made->Find("Both");
+  EXPECT_NEAR(both.GetComponent<ImageView>()->GetColor().a, 0.75f, 1e-3f);
+  EXPECT_FLOAT_EQ(both.GetComponent<FadeGroup>()->Alpha(), 1.0f) << "the graphic took the keys";
+  EXPECT_NEAR(made->Find("Group")->GetComponent<FadeGroup>()->Alpha(), 0.75f, 1e-3f);
 }
 
 TEST_F(ClipPlayerTest, BrokenClipDataFailsTheLoadWithOneLine) {

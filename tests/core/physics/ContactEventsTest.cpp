@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/geometry/MeshFactory.h"
 #include "core/physics/BoxCollider.h"
 #include "core/physics/CapsuleCollider.h"
 #include "core/physics/MeshCollider.h"
 #include "core/physics/PhysicsWorld.h"
 #include "core/physics/RigidBody.h"
 #include "core/physics/SphereCollider.h"
-#include "core/render/MeshFactory.h"
 #include "core/services/Services.h"
 #include "support/ContactLogger.h"
 #include "support/WorldFixture.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/geometry/MeshFactory.h"
 #include "core/physics/BoxCollider.h"
 #include "core/physics/MeshCollider.h"
 #include "core/physics/PhysicsWorld.h"
 #include "core/physics/SphereCollider.h"
-#include "core/render/MeshFactory.h"
 #include "support/WorldFixture.h"
 
 namespace {

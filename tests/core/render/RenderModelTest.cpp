@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/render/MeshFactory.h"
+#include "core/geometry/MeshFactory.h"
 #include "core/render/ParticleEffect.h"
 #include "core/render/Renderer.h"
 #include "core/render/SkinnedMesh.h"

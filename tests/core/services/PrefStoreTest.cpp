@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/SmallDisk.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -332,6 +334,27 @@ TEST_F(PrefStoreTest, InMemoryStoreBehavesLikeAFileStore) {
 
 }  // namespace
 
+// The log grows by each commit; once the disk cannot hold more of it, folding it back into the
+// file and truncating it gives the refused write its room, so saving goes on without a loss.
+TEST_F(PrefStoreTest, AWriteRefusedForAFullLogIsMadeAfterTheLogIsTruncated) {
+  for (const auto mode : {PrefStore::WriteMode::Background, PrefStore::WriteMode::Inline}) {
+    SCOPED_TRACE(mode == PrefStore::WriteMode::Inline ? "inline" : "background");
+    const std::string path = File(mode == PrefStore::WriteMode::Inline ? "inline.db" : "background.db");
+    {
+      SmallDisk disk(16 * 1024);  // room for three or four pages of log
+      PrefStore store(path, mode);
+      for (int level = 1; level <= 40; ++level) {
+        store.SetInt("AH_GA_Level", level);
+        store.Flush();
+      }
+      EXPECT_EQ(store.FailedWrites(), 0u) << store.LastWriteError();
+      EXPECT_EQ(store.UnsavedKeys(), 0u);
+    }
+    PrefStore reread(path);
+    EXPECT_EQ(reread.GetInt("AH_GA_Level"), 40);
+  }
+}
+
 TEST_F(PrefStoreTest, AWriteRefusedForWantOfRoomIsWrittenAgainOnceThereIsRoom) {
   for (const auto mode : {PrefStore::WriteMode::Background, PrefStore::WriteMode::Inline}) {
     SCOPED_TRACE(mode == PrefStore::WriteMode::Inline ? "inline" : "background");
@@ -364,4 +387,88 @@ TEST_F(PrefStoreTest, AWriteRefusedForWantOfRoomIsWrittenAgainOnceThereIsRoom) {
     EXPECT_EQ(reread.GetString("Data"), std::string(128 * 1024, 'p'));
     EXPECT_EQ(reread.GetInt("AH_GA_Level"), 2);
   }
+}
+
+// A preference file removed or replaced while the game runs: the next write (or the flush at
+// quit) notices and makes a file at the path again with every value, so the next start has
+// all progress; a file that took its place is kept aside byte for byte.
+TEST_F(PrefStoreTest, AFileRemovedOrReplacedWhileOpenIsMadeAgainWithEveryValue) {
+  const std::string other = File("other.db");
+  {
+    PrefStore backup(other);
+    backup.SetString("Data", "{\"old\":1}");
+    backup.SetInt("OnlyInBackup", 9);
+  }
+  const std::string replacement = ReadAll(other);
+  struct Case {
+    const char* name;
+    bool replace;    // another file is renamed onto the path; else the file is removed
+    bool journals;   // the -wal and -shm files go too
+    bool writeLast;  // a write follows the removal; else only the flush at quit sees it
+  };
+  const Case cases[] = {
+      {"removed, then written", false, false, true},
+      {"removed with its journals, then written", false, true, true},
+      {"removed after the last write", false, false, false},
+      {"replaced, then written", true, false, true},
+  };
+  for (const auto mode : {PrefStore::WriteMode::Background, PrefStore::WriteMode::Inline}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (mode == PrefStore::WriteMode::Inline ? ", inline" : ", background"));
+      const std::string path = File("prefs.db");
+      for (const auto& e : fs::directory_iterator(dir_))
+        if (e.path().filename().string().rfind("prefs.db", 0) == 0) fs::remove(e.path());
+      {
+        PrefStore store(path, mode);
+        store.SetInt("AH_GA_Level", 7);
+        store.SetString("Gone", "x");
+        store.SetString("Data", "{\"coins\":1}");
+        store.DeleteKey("Gone");
+        store.Flush();
+        if (c.replace) {
+          fs::copy_file(other, File("staged.db"));
+          fs::rename(File("staged.db"), path);
+        } else {
+          fs::remove(path);
+          for (const char* suffix : {"-wal", "-shm"}) {
+            if (c.journals) fs::remove(path + suffix);
+          }
+        }
+        if (c.writeLast) store.SetString("Data", "{\"coins\":2}");
+        store.Flush();
+        EXPECT_EQ(store.UnsavedKeys(), 0u);
+        EXPECT_EQ(store.FailedWrites(), 0u) << store.LastWriteError();
+      }
+      PrefStore reread(path);
+      EXPECT_TRUE(reread.Ok()) << reread.Error();
+      EXPECT_EQ(reread.GetString("Data"), c.writeLast ? "{\"coins\":2}" : "{\"coins\":1}");
+      EXPECT_EQ(reread.GetInt("AH_GA_Level"), 7);
+      EXPECT_FALSE(reread.HasKey("Gone"));
+      EXPECT_FALSE(reread.HasKey("OnlyInBackup"));
+      EXPECT_EQ(reread.KeyCount(), 2u);
+      if (c.replace) {
+        EXPECT_EQ(ReadAll(path + ".replaced"), replacement);
+      }
+    }
+  }
+}
+
+// A file another instance of the game made at the path after ours was removed is theirs: this
+// store writes nothing there and counts its progress as unsaved.
+TEST_F(PrefStoreTest, AFileThatAnotherInstanceMadeInPlaceOfOursIsLeftToIt) {
+  PrefStore store(File());
+  store.SetString("Data", "{\"mine\":1}");
+  store.Flush();
+  fs::remove(File());
+  PrefStore theirs(File());
+  ASSERT_TRUE(theirs.Ok()) << theirs.Error();
+  theirs.SetString("Data", "{\"theirs\":1}");
+  theirs.Flush();
+  store.SetString("Data", "{\"mine\":2}");
+  store.Flush();
+  EXPECT_EQ(store.UnsavedKeys(), 1u);
+  EXPECT_NE(store.LastWriteError().find("another instance"), std::string::npos) << store.LastWriteError();
+  EXPECT_FALSE(fs::exists(File() + ".replaced"));
+  PrefStore reader(File());
+  EXPECT_EQ(reader.GetString("Data"), "{\"theirs\":1}");
 }

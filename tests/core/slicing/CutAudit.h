@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/render/MeshFactory.h"
+#include "core/geometry/MeshFactory.h"
 #include "core/slicing/MeshSlicer.h"
 #include "core/slicing/MeshTopology.h"
 #include "core/slicing/TestMeshes.h"

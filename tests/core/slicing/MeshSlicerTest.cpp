@@ -10,7 +10,7 @@
 #include "core/slicing/MeshTopology.h"
 #include "core/slicing/TestMeshes.h"
 #include "core/slicing/CutAudit.h"
-#include "core/render/MeshFactory.h"
+#include "core/geometry/MeshFactory.h"
 
 namespace {
 using namespace test_meshes;

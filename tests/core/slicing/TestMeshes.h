@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/render/Mesh.h"
+#include "core/geometry/Mesh.h"
 
 namespace test_meshes {
 

@@ -5,6 +5,7 @@
 #include "UiFixture.h"
 #include "core/Scene.h"
 #include "core/camera/Camera.h"
+#include "core/camera/CoreCameraTypes.h"
 #include "core/data/TypeRegistry.h"
 #include "core/scene/SceneManager.h"
 #include "core/ui/CoreUiTypes.h"
@@ -33,6 +34,7 @@ TEST_F(UiWidgetsTest, FillAmountAndGroupAlphaStayInRange) {
 
 TEST_F(UiWidgetsTest, SceneDataBuildsAWiredOverlay) {
   RegisterCoreUiTypes(world->Types());
+  RegisterCoreCameraTypes(world->Types());
   world->Scenes().SetDataDir(ROLLRUN_TEST_DATA_DIR);
   auto scene = world->Scenes().LoadSceneFileNow("ui/overlay.json");
   ASSERT_TRUE(scene) << scene.error;

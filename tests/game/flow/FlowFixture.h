@@ -7,6 +7,7 @@
 #include "core/Scene.h"
 #include "core/SceneNode.h"
 #include "core/World.h"
+#include "core/camera/CoreCameraTypes.h"
 #include "core/data/TypeRegistry.h"
 #include "core/scene/SceneManager.h"
 #include "core/services/Services.h"
@@ -27,6 +28,7 @@ class FlowFixture : public WorldFixture {
     RegisterFlowTypes(world->Types());
     RegisterPersistenceTypes(world->Types());
     RegisterCoreUiTypes(world->Types());
+    RegisterCoreCameraTypes(world->Types());
     world->GetServices().Log().SetEcho(false);
   }
 

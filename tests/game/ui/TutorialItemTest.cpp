@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Scene.h"
+#include "core/camera/CoreCameraTypes.h"
 #include "core/data/TypeRegistry.h"
 #include "core/scene/SceneManager.h"
 #include "core/ui/CoreUiTypes.h"
@@ -24,6 +25,7 @@ class TutorialItemTest : public WorldFixture {
  protected:
   void SetUp() override {
     RegisterCoreUiTypes(world->Types());
+    RegisterCoreCameraTypes(world->Types());
     RegisterUiTypes(world->Types());
     world->Scenes().SetDataDir(ROLLRUN_TEST_DATA_DIR);
     auto scene = world->Scenes().LoadSceneFileNow("ui/tutorials.json");

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/render/MeshFactory.h"
+#include "core/geometry/MeshFactory.h"
 
 namespace {
 double Volume(const Mesh& m) {

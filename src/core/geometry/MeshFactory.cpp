@@ -1,4 +1,4 @@
-#include "core/render/MeshFactory.h"
+#include "core/geometry/MeshFactory.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "core/render/ColorChangeState.h"
+#include "core/animation/ColorChangeState.h"
 
 #include <algorithm>
 

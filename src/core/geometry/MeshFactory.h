@@ -1,5 +1,5 @@
 #pragma once
-#include "core/render/Mesh.h"
+#include "core/geometry/Mesh.h"
 
 /// Procedural meshes, each centred on the origin, with normals and uvs, closed and wound
 /// counter-clockwise seen from outside. Sphere, capsule and roller share the vertices of their

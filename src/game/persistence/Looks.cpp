@@ -1,4 +1,4 @@
-#include "game/run/Looks.h"
+#include "game/persistence/Looks.h"
 
 namespace {
 

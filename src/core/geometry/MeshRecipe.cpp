@@ -1,9 +1,9 @@
-#include "core/render/MeshRecipe.h"
+#include "core/geometry/MeshRecipe.h"
 
 #include <nlohmann/json.hpp>
 
-#include "core/render/Mesh.h"
-#include "core/render/MeshFactory.h"
+#include "core/geometry/Mesh.h"
+#include "core/geometry/MeshFactory.h"
 
 std::shared_ptr<Mesh> MeshRecipe::Build() const {
   Mesh m;
