@@ -57,8 +57,10 @@ add_library(rollrun_web_sqlite STATIC "${ROLLRUN_WEB_DEPS_DIR}/sqlite3/sqlite3.c
 set_source_files_properties("${ROLLRUN_WEB_DEPS_DIR}/sqlite3/sqlite3.c" PROPERTIES LANGUAGE C)
 target_include_directories(rollrun_web_sqlite SYSTEM PUBLIC "${ROLLRUN_WEB_DEPS_DIR}/sqlite3")
 target_compile_definitions(rollrun_web_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT_WAL
-  SQLITE_OMIT_LOAD_EXTENSION SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_DQS=0)
-target_compile_options(rollrun_web_sqlite PRIVATE -O2 -w)
+  SQLITE_OMIT_LOAD_EXTENSION SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_DQS=0
+  SQLITE_OMIT_DEPRECATED SQLITE_OMIT_SHARED_CACHE SQLITE_OMIT_PROGRESS_CALLBACK SQLITE_OMIT_DECLTYPE
+  SQLITE_LIKE_DOESNT_MATCH_BLOBS SQLITE_MAX_EXPR_DEPTH=0 SQLITE_USE_ALLOCA)
+target_compile_options(rollrun_web_sqlite PRIVATE -Os -w)
 add_library(SQLite::SQLite3 ALIAS rollrun_web_sqlite)
 
 # Bullet: the three libraries the physics adapter uses, each from its one-file build.

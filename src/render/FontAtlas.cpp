@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -58,7 +58,12 @@ bool FontAtlas::Load(const std::string& path, std::string& error) {
     error = path + ": cannot read the UI font (install fonts-dejavu-core or pass --font PATH)";
     return false;
   }
-  std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // One read of the whole file (a stream iterator goes character by character).
+  std::error_code sizeError;
+  const auto size = std::filesystem::file_size(path, sizeError);
+  std::vector<unsigned char> ttf(sizeError ? 0 : static_cast<std::size_t>(size));
+  in.read(reinterpret_cast<char*>(ttf.data()), static_cast<std::streamsize>(ttf.size()));
+  if (static_cast<std::size_t>(in.gcount()) != ttf.size()) ttf.clear();
   stbtt_fontinfo info;
   const int offset = ttf.empty() ? -1 : stbtt_GetFontOffsetForIndex(ttf.data(), 0);
   if (offset < 0 || stbtt_InitFont(&info, ttf.data(), offset) == 0) {

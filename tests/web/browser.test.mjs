@@ -7,58 +7,24 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { repo, site, requireSite, launchBrowser, servePlain, pollPage } from './harness.mjs';
 
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const site = path.resolve(process.env.ROLLRUN_WEB_SITE || path.join(repo, 'build/web'));
 const native = path.resolve(process.env.ROLLRUN_NATIVE || path.join(repo, 'build/debug/rollrun'));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'rollrun-web-'));
 const phone = { width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
 const figures = {};
 
-let server;
+let server;  // build/web, and /fixtures/ from the test's own folder
 let origin;
 let browser;
 
-// ---- loopback server: build/web, and /fixtures/ from the test's own folder ----
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.txt': 'text/plain' };
-function serve(req, res) {
-  const url = new URL(req.url, 'http://localhost');
-  const fixture = url.pathname.startsWith('/fixtures/');
-  const root = fixture ? work : site;
-  const rel = decodeURIComponent(fixture ? url.pathname.slice('/fixtures/'.length) : url.pathname.slice(1)) || 'index.html';
-  const file = path.resolve(root, rel);
-  if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404).end('not found');
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-  fs.createReadStream(file).pipe(res);
-}
-
-function chromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  // The program itself: /usr/bin/chromium is a wrapper script around it.
-  for (const p of ['/usr/lib/chromium/chromium', '/usr/bin/chromium']) if (fs.existsSync(p)) return p;
-  throw new Error('no chromium: run tools/install-deps --web');
-}
-
 before(async () => {
-  for (const f of ['index.html', 'rollrun.js', 'rollrun.wasm', 'rollrun.data'])
-    assert.ok(fs.existsSync(path.join(site, f)), `${site}/${f}: missing; run make web`);
-  server = http.createServer(serve);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${server.address().port}`;
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-gpu-sandbox',
-    '--autoplay-policy=no-user-gesture-required'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: chromium(), headless: true, args,
-    userDataDir: path.join(work, 'profile'), protocolTimeout: 120000 });
+  requireSite(['index.html', 'rollrun.js', 'rollrun.wasm', 'rollrun.data']);
+  server = await servePlain(work);
+  origin = server.origin;
+  browser = await launchBrowser(work, ['--autoplay-policy=no-user-gesture-required']);
 });
 
 after(async () => {
@@ -81,18 +47,8 @@ async function openGame(query = '', context = null, viewport = phone) {
   return { ctx, page, log };
 }
 
-// Polled from here: one waitForFunction call is a single protocol request, which the browser
-// connection's protocol timeout would cut short on a long wait.
-async function waitFor(page, fn, arg, what, timeout = 60000) {
-  const until = Date.now() + timeout;
-  while (!(await page.evaluate(fn, arg).catch(() => false))) {
-    if (Date.now() > until) {
-      const s = await page.evaluate(() => JSON.stringify({ ...window.rollrun, frameMs: undefined })).catch(() => '?');
-      throw new Error(`${what}: not within ${timeout} ms (page state ${s})`);
-    }
-    await new Promise((r) => setTimeout(r, 50));
-  }
-}
+const waitFor = (page, fn, arg, what, timeout = 60000) => pollPage(page, fn, arg, what, timeout,
+  () => JSON.stringify({ ...window.rollrun, frameMs: undefined }));
 
 const state = (page) => page.evaluate(() => window.rollrun.state);
 
@@ -191,6 +147,26 @@ test('the page starts, WebGL2 is live and the level is drawn in portrait', async
   assert.ok(rollerColour(), 'no roller colour found in data/');
   assert.ok(stats.rollerShare > 0.002, `the roller's colour is not in the lower half (${JSON.stringify(stats)})`);
   assert.deepEqual(log.filter((l) => /pageerror|Aborted/.test(l)), []);
+  await ctx.close();
+});
+
+// A replay follows the recorded run only where both builds draw the same random numbers, and
+// the two standard libraries map the engine's output differently unless the game maps it itself.
+test('the browser build draws the same random numbers as the desktop program', async () => {
+  const exe = path.join(work, 'random-draws');
+  const cc = spawnSync('c++', ['-std=c++20', '-O1', '-I', path.join(repo, 'src'), path.join(repo, 'src/app/web/RandomDraws.cpp'),
+    path.join(repo, 'tests/web/RandomDrawsMain.cpp'), '-o', exe], { encoding: 'utf8', timeout: 120000 });
+  assert.equal(cc.status, 0, `the desktop side did not build: ${cc.stderr}`);
+  const seeds = [12345, 0, 7, 2 ** 40 + 3];
+  const desktop = spawnSync(exe, seeds.map(String), { encoding: 'utf8' }).stdout.trim().split('\n');
+  assert.match(desktop[0], /^ints 46 21 85 54 -370522347 floats bf15a998 /, 'the desktop sequence the core tests pin');
+  const { ctx, page } = await openGame();
+  await waitFor(page, () => window.rollrun.firstFrameMs !== null, null, 'first frame');
+  const drawn = await page.evaluate((seeds) => seeds.map((seed) => {
+    window.Module._rollrun_random_draws(seed);
+    return window.Module.rollrunRandomDraws;
+  }), seeds);
+  assert.deepEqual(drawn, desktop);
   await ctx.close();
 });
 

@@ -6,15 +6,13 @@
 // Environment: ROLLRUN_WEB_SITE (default build/web), CHROMIUM (default: Debian's).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import puppeteer, { PredefinedNetworkConditions } from 'puppeteer-core';
+import { PredefinedNetworkConditions } from 'puppeteer-core';
+import { repo, site, sleep, requireSite, launchBrowser, startServeWeb as startServer, stopServeWeb as stopServer,
+  pollPage } from './harness.mjs';
 
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const site = path.resolve(process.env.ROLLRUN_WEB_SITE || path.join(repo, 'build/web'));
 const shots = path.join(repo, 'build', 'web-shots');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'rollrun-page-'));
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -24,45 +22,11 @@ const figures = {};
 let browser;
 let server = null;  // { child, origin, port }
 
-// tools/serve-web on loopback; `port` 0 lets the system choose. `requests` collects its log
-// lines ("GET /path HTTP/1.1" status) when given.
-async function startServer(dir = site, port = 0, requests = null) {
-  const child = spawn('python3', [path.join(repo, 'tools/serve-web'), '--bind', '127.0.0.1', '--port', String(port),
-    ...(requests ? [] : ['--quiet']), dir], { stdio: ['ignore', 'pipe', requests ? 'pipe' : 'inherit'] });
-  if (requests) child.stderr.on('data', (d) => requests.push(...String(d).split('\n').filter(Boolean)));
-  const line = await new Promise((resolve, reject) => {
-    let text = '';
-    child.stdout.on('data', (d) => {
-      text += d;
-      if (text.includes('\n')) resolve(text.split('\n')[0]);
-    });
-    child.on('exit', (code) => reject(new Error(`serve-web exited with ${code}`)));
-  });
-  const origin = line.match(/(http:\/\/\S+)\/$/)[1];
-  return { child, origin, port: Number(new URL(origin).port) };
-}
-async function stopServer(s) {
-  if (!s || s.child.exitCode !== null) return;
-  const gone = new Promise((resolve) => s.child.on('exit', resolve));
-  s.child.kill('SIGTERM');
-  await gone;
-}
-
-function chromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const p of ['/usr/lib/chromium/chromium', '/usr/bin/chromium']) if (fs.existsSync(p)) return p;
-  throw new Error('no chromium: run tools/install-deps --web');
-}
-
 before(async () => {
-  for (const f of ['index.html', 'rollrun.js', 'rollrun.wasm', 'rollrun.data', 'sw.js', 'manifest.webmanifest'])
-    assert.ok(fs.existsSync(path.join(site, f)), `${site}/${f}: missing; run make web`);
+  requireSite(['index.html', 'rollrun.js', 'rollrun.wasm', 'rollrun.data', 'sw.js', 'manifest.webmanifest']);
   fs.mkdirSync(shots, { recursive: true });
   server = await startServer();
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-gpu-sandbox'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: chromium(), headless: true, args,
-    userDataDir: path.join(work, 'profile'), protocolTimeout: 120000 });
+  browser = await launchBrowser(work);
 });
 
 after(async () => {
@@ -87,21 +51,10 @@ async function open(query = '', { ctx = null, setup = null, viewport = phone, or
   return { ctx, page, log };
 }
 
-// Polled from here: one waitForFunction call is a single protocol request, which the browser
-// connection's protocol timeout would cut short on a long wait.
-async function waitFor(page, fn, arg, what, timeout = 60000) {
-  const until = Date.now() + timeout;
-  while (!(await page.evaluate(fn, arg).catch(() => false))) {
-    if (Date.now() > until) {
-      const s = await page.evaluate(() => JSON.stringify({ ...window.rollrun, frameMs: undefined })).catch(() => '?');
-      throw new Error(`${what}: not within ${timeout} ms (page state ${s})`);
-    }
-    await new Promise((r) => setTimeout(r, 50));
-  }
-}
+const waitFor = (page, fn, arg, what, timeout = 60000) => pollPage(page, fn, arg, what, timeout,
+  () => JSON.stringify({ ...window.rollrun, frameMs: undefined }));
 const firstFrame = (page, timeout) => waitFor(page, () => window.rollrun.firstFrameMs !== null, null, 'first frame', timeout);
 const levelLoaded = (page) => waitFor(page, () => window.rollrun.state && window.rollrun.state.levelLoaded, null, 'level loaded');
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Bytes on the wire per URL (what the network carried, headers included) and each response's
 // content encoding, through the browser's own network log.

@@ -7,14 +7,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { sleep, requireSite, launchBrowser, servePlain, pollPage } from './harness.mjs';
 
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const site = path.resolve(process.env.ROLLRUN_WEB_SITE || path.join(repo, 'build/web'));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'rollrun-phone-'));
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 // Every pattern the game vibrates with: pickup, bin, won, lost.
@@ -24,36 +20,12 @@ let server;
 let origin;
 let browser;
 
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream' };
-function serve(req, res) {
-  const rel = decodeURIComponent(new URL(req.url, 'http://localhost').pathname.slice(1)) || 'index.html';
-  const file = path.resolve(site, rel);
-  if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-  fs.createReadStream(file).pipe(res);
-}
-
-function chromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const p of ['/usr/lib/chromium/chromium', '/usr/bin/chromium']) if (fs.existsSync(p)) return p;
-  throw new Error('no chromium: run tools/install-deps --web');
-}
-
 before(async () => {
-  for (const f of ['index.html', 'rollrun.js', 'rollrun.wasm', 'rollrun.data'])
-    assert.ok(fs.existsSync(path.join(site, f)), `${site}/${f}: missing; run make web`);
-  server = http.createServer(serve);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${server.address().port}`;
+  requireSite(['index.html', 'rollrun.js', 'rollrun.wasm', 'rollrun.data']);
+  server = await servePlain();
+  origin = server.origin;
   // No --autoplay-policy flag: audio must wait for a touch, as on a phone.
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-gpu-sandbox'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: chromium(), headless: true, args,
-    userDataDir: path.join(work, 'profile'), protocolTimeout: 120000 });
+  browser = await launchBrowser(work);
 });
 
 after(async () => {
@@ -63,8 +35,6 @@ after(async () => {
 });
 
 // ---- helpers ----
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
 // A page of the game; `setup` runs in the page before any of its scripts (stubs). The log keeps
 // every console message with its level, and uncaught exceptions.
 async function openGame(query = '', { ctx = null, setup = null } = {}) {
@@ -79,17 +49,9 @@ async function openGame(query = '', { ctx = null, setup = null } = {}) {
   return { ctx: context, page, log };
 }
 
-async function waitFor(page, fn, arg, what, timeout = 60000) {
-  const until = Date.now() + timeout;
-  while (!(await page.evaluate(fn, arg).catch(() => false))) {
-    if (Date.now() > until) {
-      const s = await page.evaluate(() => JSON.stringify({ state: window.rollrun.state, prefs: window.Module.rollrunPrefs,
-        audio: window.Module.rollrunAudio, told: window.Module.rollrunTold })).catch(() => '?');
-      throw new Error(`${what}: not within ${timeout} ms (page ${s})`);
-    }
-    await sleep(50);
-  }
-}
+const waitFor = (page, fn, arg, what, timeout = 60000) => pollPage(page, fn, arg, what, timeout,
+  () => JSON.stringify({ state: window.rollrun.state, prefs: window.Module.rollrunPrefs,
+    audio: window.Module.rollrunAudio, told: window.Module.rollrunTold }));
 
 const loaded = (page) => waitFor(page, () => window.rollrun.state && window.rollrun.state.levelLoaded, null, 'level loaded');
 const state = (page) => page.evaluate(() => window.rollrun.state);

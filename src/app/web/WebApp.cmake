@@ -62,9 +62,10 @@ target_link_options(rollrun PRIVATE
   "SHELL:-s MAX_WEBGL_VERSION=2"
   "SHELL:-s EXIT_RUNTIME=0"
   "SHELL:-s FORCE_FILESYSTEM=1"
-  "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain']"
+  "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','callMain']"
+  # main, and the random draws the browser suite compares with the desktop program's.
+  "SHELL:-s EXPORTED_FUNCTIONS=['_main','_rollrun_random_draws']"
   "SHELL:-s DISABLE_EXCEPTION_CATCHING=0"
-  -lidbfs.js
   -lnodefs.js
   "SHELL:--pre-js ${ROLLRUN_WEB_JS}"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"

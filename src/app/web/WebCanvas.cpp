@@ -32,6 +32,8 @@ bool WebCanvas::Restore(std::ostream& err) {
 }
 
 bool WebCanvas::CreateContext(std::ostream& err) {
+  // The page makes the context early with these same attributes (page/index.html); a
+  // canvas's first context keeps the attributes it was made with.
   EmscriptenWebGLContextAttributes attrs;
   emscripten_webgl_init_context_attributes(&attrs);
   attrs.majorVersion = 2;
@@ -43,6 +45,9 @@ bool WebCanvas::CreateContext(std::ostream& err) {
   // The page's screenshots (and the browser tests) read the canvas after the frame was shown.
   attrs.preserveDrawingBuffer = EM_FALSE;
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+  // The renderer uses WebGL2's core only; asking the browser for each of its extensions is a
+  // good part of making the context.
+  attrs.enableExtensionsByDefault = EM_FALSE;
   // Sized first: the context's buffers are then made once, at their size.
   Fit();
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kSelector, &attrs);
@@ -77,7 +82,11 @@ void WebCanvas::Fit() {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
-  emscripten_set_canvas_element_size(kSelector, width_, height_);
+  // Setting a canvas's size, even to the one it has, makes its drawing buffer again; the page
+  // sizes the canvas before it makes the context.
+  int current[2] = {0, 0};
+  emscripten_get_canvas_element_size(kSelector, &current[0], &current[1]);
+  if (current[0] != width_ || current[1] != height_) emscripten_set_canvas_element_size(kSelector, width_, height_);
 }
 
 void WebCanvas::Draw(World& world) {

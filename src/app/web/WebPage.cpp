@@ -55,8 +55,7 @@ WebPage::WebPage(App& app, std::optional<std::uint64_t> frames, std::function<fl
       frames_(frames),
       frameSeconds_(std::move(frameSeconds)),
       prefs_(world_),
-      status_(world_),
-      sound_(world_) {}
+      status_(world_) {}
 
 WebPage::~WebPage() { Close(); }
 
@@ -66,7 +65,6 @@ bool WebPage::Open(const RenderConfig& config, std::ostream& err) {
   if (!frameSeconds_) pointer_.Attach(world_.GetInput(), canvas_);
   buttons_.Attach(world_, canvas_);
   haptics_.Install(world_.GetServices().GetHaptics());
-  sound_.Open(std::make_unique<WebSoundOutput>());
   emscripten_set_visibilitychange_callback(this, EM_FALSE, &WebPageCallbacks::Visibility);
   emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &WebPageCallbacks::KeyPress);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &WebPageCallbacks::KeyDown);
@@ -124,6 +122,12 @@ bool WebPage::Frame(double time) {
   }
   last_ = time;
   canvas_.Draw(world_);
+  if (!sound_) {
+    // Synthesising the effects takes a while on a slow phone, and nothing can sound before the
+    // player's first touch anyway: the first frame is shown without waiting for it.
+    sound_ = std::make_unique<SoundBoard>(world_);
+    sound_->Open(std::make_unique<WebSoundOutput>());
+  }
   prefs_.AfterFrame();
   status_.AfterFrame(emscripten_get_now() - start);
   return true;

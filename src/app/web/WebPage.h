@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 
 #include "app/ScreenSync.h"
@@ -61,7 +62,7 @@ class WebPage {
   WebStatus status_;
   WebHaptics haptics_;
   WebButtons buttons_;
-  SoundBoard sound_;
+  std::unique_ptr<SoundBoard> sound_;  // made after the first frame is drawn (see Frame)
   std::uint64_t done_ = 0;
   double last_ = 0;  // timestamp of the last drawn frame, ms; 0 before one or after a pause
   double next_ = 0;  // when the next frame is due under the frame-rate cap

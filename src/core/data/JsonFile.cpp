@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "core/data/DataError.h"
@@ -14,10 +13,14 @@ std::shared_ptr<const nlohmann::json> JsonFile::Read(const std::string& path) {
     throw DataError(path, "", "cannot open file", DataError::Kind::MissingFile);
   std::ifstream in(path, std::ios::binary);
   if (!in) throw DataError(path, "", "cannot open file", DataError::Kind::MissingFile);
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) throw DataError(path, "", "read error", DataError::Kind::MissingFile);
-  return Parse(path, buf.str());
+  // One read of the whole file: copying it through a string stream goes character by character
+  // in the browser build's library, a good part of its start-up.
+  const auto size = std::filesystem::file_size(path, ec);
+  std::string text(ec ? 0 : static_cast<std::size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (ec || in.bad() || static_cast<std::size_t>(in.gcount()) != text.size())
+    throw DataError(path, "", "read error", DataError::Kind::MissingFile);
+  return Parse(path, text);
 }
 
 std::shared_ptr<const nlohmann::json> JsonFile::Parse(const std::string& path,

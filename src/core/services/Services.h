@@ -12,14 +12,15 @@
 /// window and the application lifecycle events. Owned by `World` (`world.GetServices()`).
 class Services {
  public:
-  /// Starts with an in-memory preference store; the app swaps in the durable one.
+  /// Starts with an in-memory preference store (made when first asked for); the app swaps in
+  /// the durable one.
   Services();
   ~Services();
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
 
   /// The preference store in use. The reference stays valid until the next `SetPrefs`.
-  PrefStore& Prefs() { return *prefs_; }
+  PrefStore& Prefs();
   /// Replaces the preference store (the app: `--prefs PATH` or the platform's preference
   /// directory). The previous store is flushed and closed; null gives a fresh in-memory store.
   void SetPrefs(std::unique_ptr<PrefStore> store);

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
-#include <sstream>
+#include <system_error>
 
 #include "core/data/DataError.h"
 #include "core/data/JsonFile.h"
@@ -188,9 +189,17 @@ bool SpriteSet::Load(const std::string& path, std::string& error) {
     error = path + ": cannot be read";
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(path, text.str(), error);
+  // One read of the whole file (a string stream copies character by character in the browser
+  // build's library).
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  std::string text(ec ? 0 : static_cast<std::size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (ec || static_cast<std::size_t>(in.gcount()) != text.size()) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  return Parse(path, text, error);
 }
 
 bool SpriteSet::Parse(const std::string& path, const std::string& text, std::string& error) {
