@@ -65,7 +65,7 @@ class Behaviour : public Component {
   virtual void OnDestroyed() {}
 
  protected:
-  Behaviour() = default;
+  Behaviour() { isBehaviour_ = true; }
 
  private:
   friend class World;
@@ -87,3 +87,10 @@ class Behaviour : public Component {
   std::size_t frameHookSlots_[3] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
                                     static_cast<std::size_t>(-1)};
 };
+
+inline const Behaviour* Component::AsBehaviour() const {
+  return isBehaviour_ ? static_cast<const Behaviour*>(this) : nullptr;
+}
+inline Behaviour* Component::AsBehaviour() {
+  return isBehaviour_ ? static_cast<Behaviour*>(this) : nullptr;
+}

@@ -3,6 +3,7 @@
 
 #include "core/Object.h"
 
+class Behaviour;
 class SceneNode;
 class World;
 
@@ -18,6 +19,10 @@ class Component : public Object {
   /// Registered type name (scene data), or empty for types not in the registry.
   const std::string& TypeName() const { return typeName_; }
   void SetTypeName(std::string n) { typeName_ = std::move(n); }
+  /// This component as a behaviour, or nullptr: the same answer as a dynamic_cast, at the cost
+  /// of a flag, for the loops that ask every step (defined in Behaviour.h).
+  const Behaviour* AsBehaviour() const;
+  Behaviour* AsBehaviour();
 
  protected:
   Component() = default;
@@ -33,4 +38,5 @@ class Component : public Object {
   SceneNode* node_ = nullptr;
   std::string typeName_;
   bool awaitingCreate_ = false;  // attached by scene loading; created by World::CreatePending
+  bool isBehaviour_ = false;     // set by Behaviour's constructor
 };

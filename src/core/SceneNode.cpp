@@ -19,7 +19,17 @@ SceneNode::~SceneNode() {
   world_->ObjectFreed();
 }
 
-void SceneNode::SetTag(std::string t) { tag_ = t.empty() ? "Untagged" : std::move(t); }
+void SceneNode::SetTag(std::string t) {
+  const bool wasTagged = tagNumber_ != 0;
+  tag_ = t.empty() ? "Untagged" : std::move(t);
+  tagNumber_ = world_->TagNumber(tag_);
+  if (wasTagged != (tagNumber_ != 0)) AddTaggedToChain(wasTagged ? -1 : 1);
+}
+
+void SceneNode::AddTaggedToChain(std::int64_t delta) {
+  for (SceneNode* n = this; n; n = n->parent_)
+    n->taggedInSubtree_ = static_cast<std::uint32_t>(n->taggedInSubtree_ + delta);
+}
 
 void SceneNode::SetActive(bool active) {
   if (activeSelf_ == active) return;
@@ -94,7 +104,9 @@ std::unique_ptr<SceneNode> SceneNode::DetachFromOwner() {
   auto it = std::next(rit).base();
   std::unique_ptr<SceneNode> self = std::move(*it);
   list.erase(it);
+  if (parent_ && taggedInSubtree_ > 0) parent_->AddTaggedToChain(-static_cast<std::int64_t>(taggedInSubtree_));
   parent_ = nullptr;
+  TransformChanged();
   return self;
 }
 
@@ -105,6 +117,8 @@ void SceneNode::SetSceneRecursive(Scene& s) {
 
 void SceneNode::AdoptChild(std::unique_ptr<SceneNode> child, std::size_t index) {
   child->parent_ = this;
+  if (child->taggedInSubtree_ > 0) AddTaggedToChain(child->taggedInSubtree_);
+  child->TransformChanged();
   child->SetSceneRecursive(*scene_);
   index = std::min(index, children_.size());
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
@@ -129,8 +143,8 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorldPose) {
     SetRotation(worldRot);
     const Vec3 parentScale = parent_ ? parent_->LossyScale() : Vec3(1.0f);
     auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
-    localScale_ = Vec3(safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
-                       safeDiv(worldScale.z, parentScale.z));
+    SetLocalScale(Vec3(safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
+                       safeDiv(worldScale.z, parentScale.z)));
   }
   // Leaving a subtree that is being destroyed this frame does not save the node: it was marked
   // with it (so every Ref already reads it as not live) and it goes at the end of the frame.
@@ -140,7 +154,58 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorldPose) {
 }
 
 Vec3 SceneNode::LocalEulerAngles() const { return math::ToEulerDegrees(localRotation_); }
-void SceneNode::SetLocalEulerAngles(const Vec3& deg) { localRotation_ = math::FromEulerDegrees(deg); }
+void SceneNode::SetLocalEulerAngles(const Vec3& deg) {
+  localRotation_ = math::FromEulerDegrees(deg);
+  TransformChanged();
+}
+
+void SceneNode::TransformChanged() {
+  if (!(cached_ & kWatched)) return;  // nobody read it (nor below it) since the last change
+  cached_ = 0;
+  ++transformVersion_;
+  for (auto& c : children_) c->TransformChanged();
+}
+
+void SceneNode::Watch() const {
+  if (cached_ & kWatched) return;
+  if (parent_) parent_->Watch();
+  cached_ = kWatched;
+}
+
+// Each value takes the parents in the same order, with the same operations, as it did before
+// there was a cache, so cached and uncached runs agree to the bit.
+void SceneNode::CachePose() const {
+  Watch();
+  Vec3 p = localPosition_;
+  Quat q = localRotation_;
+  Vec3 s = localScale_;
+  for (const SceneNode* n = parent_; n; n = n->parent_) {
+    p = n->localPosition_ + n->localRotation_ * (n->localScale_ * p);
+    q = n->localRotation_ * q;
+    s *= n->localScale_;
+  }
+  worldPosition_ = p;
+  worldRotation_ = glm::normalize(q);
+  worldScale_ = s;
+  cached_ |= kPose;
+}
+
+const Mat4& SceneNode::CachedLocalToWorld() const {
+  if (cached_ & kMatrix) return localToWorld_;
+  Watch();
+  Mat4 m = LocalMatrix();
+  for (const SceneNode* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
+  localToWorld_ = m;
+  cached_ |= kMatrix;
+  return localToWorld_;
+}
+
+const Mat4& SceneNode::CachedWorldToLocal() const {
+  if (cached_ & kInverse) return worldToLocal_;
+  worldToLocal_ = glm::inverse(CachedLocalToWorld());
+  cached_ |= kInverse;
+  return worldToLocal_;
+}
 
 Mat4 SceneNode::LocalMatrix() const {
   Mat4 m = glm::translate(Mat4(1.0f), localPosition_);
@@ -149,31 +214,22 @@ Mat4 SceneNode::LocalMatrix() const {
   return m;
 }
 
-Mat4 SceneNode::LocalToWorld() const {
-  Mat4 m = LocalMatrix();
-  for (const SceneNode* p = parent_; p; p = p->parent_) m = p->LocalMatrix() * m;
-  return m;
-}
-
-Mat4 SceneNode::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+Mat4 SceneNode::LocalToWorld() const { return CachedLocalToWorld(); }
+Mat4 SceneNode::WorldToLocal() const { return CachedWorldToLocal(); }
 
 Vec3 SceneNode::Position() const {
-  if (!parent_) return localPosition_;
-  return parent_->TransformPoint(localPosition_);
+  if (!(cached_ & kPose)) CachePose();
+  return worldPosition_;
 }
 
 void SceneNode::SetPosition(const Vec3& p) {
-  if (!parent_) {
-    localPosition_ = p;
-    return;
-  }
-  localPosition_ = Vec3(parent_->WorldToLocal() * Vec4(p, 1.0f));
+  localPosition_ = parent_ ? Vec3(parent_->CachedWorldToLocal() * Vec4(p, 1.0f)) : p;
+  TransformChanged();
 }
 
 Quat SceneNode::Rotation() const {
-  Quat q = localRotation_;
-  for (const SceneNode* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
-  return glm::normalize(q);
+  if (!(cached_ & kPose)) CachePose();
+  return worldRotation_;
 }
 
 void SceneNode::SetRotation(const Quat& q) {
@@ -188,24 +244,15 @@ Vec3 SceneNode::EulerAngles() const { return math::ToEulerDegrees(Rotation()); }
 void SceneNode::SetEulerAngles(const Vec3& deg) { SetRotation(math::FromEulerDegrees(deg)); }
 
 Vec3 SceneNode::LossyScale() const {
-  Vec3 s = localScale_;
-  for (const SceneNode* p = parent_; p; p = p->parent_) s *= p->localScale_;
-  return s;
+  if (!(cached_ & kPose)) CachePose();
+  return worldScale_;
 }
 
 void SceneNode::WorldPose(Vec3& position, Quat& rotation, Vec3& scale) const {
-  // Each value takes the parents in the same order, with the same operations, as its own getter.
-  Vec3 p = localPosition_;
-  Quat q = localRotation_;
-  Vec3 s = localScale_;
-  for (const SceneNode* n = parent_; n; n = n->parent_) {
-    p = n->localPosition_ + n->localRotation_ * (n->localScale_ * p);
-    q = n->localRotation_ * q;
-    s *= n->localScale_;
-  }
-  position = p;
-  rotation = glm::normalize(q);
-  scale = s;
+  if (!(cached_ & kPose)) CachePose();
+  position = worldPosition_;
+  rotation = worldRotation_;
+  scale = worldScale_;
 }
 
 // The point goes up the chain one local transform at a time (scale, rotate, translate): the
@@ -217,7 +264,7 @@ Vec3 SceneNode::TransformPoint(const Vec3& p) const {
   return out;
 }
 Vec3 SceneNode::InverseTransformPoint(const Vec3& p) const {
-  return Vec3(WorldToLocal() * Vec4(p, 1.0f));
+  return Vec3(CachedWorldToLocal() * Vec4(p, 1.0f));
 }
 Vec3 SceneNode::TransformDirection(const Vec3& d) const { return Rotation() * d; }
 Vec3 SceneNode::Forward() const { return Rotation() * Vec3(0, 0, 1); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,13 +69,24 @@ class SceneNode final : public Object {
   World& GetWorld() const { return *world_; }
 
   // Transform. Rotations are quaternions; Euler helpers use degrees (applied Z, X, then Y).
+  // World values are cached: each is worked out through the parents on its first read after
+  // this node or an ancestor moved, and served from the cache until the next move.
   /// Position, rotation and scale relative to the parent (world units).
   const Vec3& LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+  void SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    TransformChanged();
+  }
   const Quat& LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+  void SetLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    TransformChanged();
+  }
   const Vec3& LocalScale() const { return localScale_; }
-  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  void SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    TransformChanged();
+  }
   /// Local rotation as Euler degrees, each 0..360.
   Vec3 LocalEulerAngles() const;
   void SetLocalEulerAngles(const Vec3& deg);
@@ -101,6 +113,9 @@ class SceneNode final : public Object {
   Vec3 Forward() const;
   Vec3 Right() const;
   Vec3 Up() const;
+  /// Moves on whenever the world transform changes after a world getter answered: a reader
+  /// that keeps the number it saw next to a value it read can tell that the value still holds.
+  std::uint32_t TransformVersion() const { return transformVersion_; }
 
   // Components.
   /// Adds a component of type T; it is created (OnCreated, OnEnable) at once when the node is
@@ -165,18 +180,37 @@ class SceneNode final : public Object {
   void SetSceneRecursive(Scene& s);
   std::unique_ptr<SceneNode> DetachFromOwner();
   void AdoptChild(std::unique_ptr<SceneNode> child, std::size_t index);
+  // The cache. A node is watched once a world value of it has been read; a watched node's
+  // ancestors are all watched, so a move stops going down at the first node nobody read.
+  void TransformChanged();
+  void Watch() const;
+  void CachePose() const;
+  const Mat4& CachedLocalToWorld() const;
+  const Mat4& CachedWorldToLocal() const;
 
   World* world_;
   Scene* scene_;
   SceneNode* parent_ = nullptr;
   std::string name_;
   std::string tag_ = "Untagged";
+  std::uint32_t tagNumber_ = 0;  // the world's number for tag_
+  // Nodes here and below with a tag other than "Untagged": tag searches skip subtrees without.
+  std::uint32_t taggedInSubtree_ = 0;
+  void AddTaggedToChain(std::int64_t delta);
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale_{1.0f};
+  enum : std::uint8_t { kWatched = 1, kPose = 2, kMatrix = 4, kInverse = 8 };
+  mutable std::uint8_t cached_ = 0;  // which world values below are up to date
+  std::uint32_t transformVersion_ = 0;
+  mutable Vec3 worldPosition_{0.0f};
+  mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable Vec3 worldScale_{1.0f};
+  mutable Mat4 localToWorld_{1.0f};
+  mutable Mat4 worldToLocal_{1.0f};
   std::vector<std::unique_ptr<SceneNode>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -223,7 +223,7 @@ void World::ProcessDestructions() {
 }
 
 template <class Visit>
-bool World::VisitActiveNodes(Visit&& visit) const {
+bool World::VisitActiveNodes(Visit&& visit, bool taggedOnly) const {
   // `visit` only reads, so one stack serves every walk.
   std::vector<SceneNode*>& stack = visitStack_;
   for (auto& s : scenes_list_) {
@@ -232,7 +232,7 @@ bool World::VisitActiveNodes(Visit&& visit) const {
     while (!stack.empty()) {
       SceneNode* n = stack.back();
       stack.pop_back();
-      if (!n->ActiveInHierarchy()) continue;
+      if (!n->ActiveInHierarchy() || (taggedOnly && n->taggedInSubtree_ == 0)) continue;
       if (!visit(*n)) return false;
       for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
     }
@@ -240,34 +240,51 @@ bool World::VisitActiveNodes(Visit&& visit) const {
   return true;
 }
 
+std::uint32_t World::FindTagNumber(std::string_view tag) const {
+  for (std::size_t i = 0; i < tagNames_.size(); ++i)
+    if (tagNames_[i] == tag) return static_cast<std::uint32_t>(i);
+  return kUnknownTag;
+}
+
+std::uint32_t World::TagNumber(std::string_view tag) {
+  const std::uint32_t known = FindTagNumber(tag);
+  if (known != kUnknownTag) return known;
+  tagNames_.emplace_back(tag);
+  return static_cast<std::uint32_t>(tagNames_.size() - 1);
+}
+
 SceneNode* World::FindWithTag(std::string_view tag) const {
+  const std::uint32_t number = FindTagNumber(tag);
   SceneNode* found = nullptr;
-  VisitActiveNodes([&](SceneNode& n) {
-    if (n.CompareTag(tag)) found = &n;
-    return found == nullptr;
-  });
+  if (number == kUnknownTag) return found;
+  VisitActiveNodes(
+      [&](SceneNode& n) {
+        if (n.tagNumber_ == number) found = &n;
+        return found == nullptr;
+      },
+      number != 0);
   return found;
 }
 
 std::vector<SceneNode*> World::FindAllWithTag(std::string_view tag) const {
-  std::vector<SceneNode*> out;
-  VisitActiveNodes([&](SceneNode& n) {
-    if (n.CompareTag(tag)) out.push_back(&n);
-    return true;
-  });
-  return out;
+  return std::move(FindAllWithTags({tag})[0]);
 }
 
 std::vector<std::vector<SceneNode*>> World::FindAllWithTags(std::initializer_list<std::string_view> tags) const {
   std::vector<std::vector<SceneNode*>> out(tags.size());
-  VisitActiveNodes([&](SceneNode& n) {
-    std::size_t i = 0;
-    for (std::string_view t : tags) {
-      if (n.CompareTag(t)) out[i].push_back(&n);
-      ++i;
-    }
-    return true;
-  });
+  std::vector<std::uint32_t> numbers;
+  numbers.reserve(tags.size());
+  for (std::string_view t : tags) numbers.push_back(FindTagNumber(t));
+  if (std::all_of(numbers.begin(), numbers.end(), [](std::uint32_t n) { return n == kUnknownTag; }))
+    return out;
+  const bool untagged = std::find(numbers.begin(), numbers.end(), 0u) != numbers.end();
+  VisitActiveNodes(
+      [&](SceneNode& n) {
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+          if (n.tagNumber_ == numbers[i]) out[i].push_back(&n);
+        return true;
+      },
+      !untagged);
   return out;
 }
 

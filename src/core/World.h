@@ -157,6 +157,9 @@ class World {
   void QueueCreate(Component& c);
   /// A marked node left its dying subtree: it is freed at the end of the frame on its own.
   void QueueMarkedNode(SceneNode& node);
+  /// The number this world gives a tag text, the same for equal texts (tag searches compare
+  /// numbers, not texts); "Untagged" is 0.
+  std::uint32_t TagNumber(std::string_view tag);
   void ObjectCreated() { ++liveObjects_; }
   void ObjectFreed() { --liveObjects_; }
   /// Runs created/enable hooks for a component attached to an active node.
@@ -178,9 +181,10 @@ class World {
     Ref<Object> target;
     double at;
   };
-  /// Depth first over the active nodes of every scene, in scene order; stops when `visit` says false.
+  /// Depth first over the active nodes of every scene, in scene order; stops when `visit` says
+  /// false. With `taggedOnly` it passes over subtrees in which no node has a tag.
   template <class Visit>
-  bool VisitActiveNodes(Visit&& visit) const;
+  bool VisitActiveNodes(Visit&& visit, bool taggedOnly = false) const;
   void RunFirstFrames();
   void RunFixedSteps();
   /// Behaviours that may have a frame hook of their own, in registration order; those found to
@@ -239,6 +243,9 @@ class World {
   std::vector<Ref<Component>> pendingCreate_;
   std::vector<PendingDestroy> destroyQueue_;
   mutable std::vector<SceneNode*> visitStack_;  // reused by VisitActiveNodes (not reentrant)
+  std::vector<std::string> tagNames_{"Untagged"};  // index: the tag's number
+  static constexpr std::uint32_t kUnknownTag = 0xFFFFFFFFu;
+  std::uint32_t FindTagNumber(std::string_view tag) const;  // kUnknownTag for a text no node has had
   std::size_t liveObjects_ = 0;
   std::size_t holes_ = 0;
   int hookDepth_ = 0;  // > 0 while hooks or destruction hooks run

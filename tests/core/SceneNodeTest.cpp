@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/Scene.h"
+#include "core/physics/RigidBody.h"
+#include "core/physics/SphereCollider.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -56,6 +59,84 @@ TEST_F(SceneNodeTest, OneWalkWorldPoseEqualsTheGetters) {
   }
 }
 
+// World values are cached until the node or an ancestor moves. After every kind of move, of the
+// node, an ancestor read only through it, or a new ancestor, each world value must equal the one
+// worked out afresh from the local values, and the transform version must have moved on.
+TEST_F(SceneNodeTest, EveryMoveRefreshesTheCachedWorldValuesBelowIt) {
+  struct Nodes {
+    SceneNode& a;  // a -> b -> c, and another root
+    SceneNode& b;
+    SceneNode& c;
+    SceneNode& other;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Nodes&)> move;
+  };
+  const std::vector<Case> cases = {
+      {"root local position", [](Nodes& n) { n.a.SetLocalPosition({-4, 1, 2}); }},
+      {"root local rotation", [](Nodes& n) { n.a.SetLocalRotation(math::FromEulerDegrees({0, 70, 0})); }},
+      {"root local scale", [](Nodes& n) { n.a.SetLocalScale({3, 1, 0.5f}); }},
+      {"root local Euler angles", [](Nodes& n) { n.a.SetLocalEulerAngles({15, 0, 40}); }},
+      {"middle world position", [](Nodes& n) { n.b.SetPosition({7, 7, 7}); }},
+      {"middle world rotation", [](Nodes& n) { n.b.SetRotation(math::FromEulerDegrees({90, 0, 0})); }},
+      {"middle world Euler angles", [](Nodes& n) { n.b.SetEulerAngles({0, 0, 90}); }},
+      {"node itself", [](Nodes& n) { n.c.SetLocalPosition({0, -3, 0}); }},
+      {"middle moved under another root", [](Nodes& n) { n.b.SetParent(&n.other, false); }},
+      {"middle made a root", [](Nodes& n) { n.b.SetParent(nullptr, false); }},
+      {"new ancestor moves after the move",
+       [](Nodes& n) {
+         n.b.SetParent(&n.other);
+         (void)n.c.Position();
+         n.other.SetLocalEulerAngles({0, 0, 45});
+       }},
+      {"physics moves a body on the root",
+       [&](Nodes& n) {
+         n.a.AddComponent<SphereCollider>();
+         n.a.AddComponent<RigidBody>().SetMass(1);
+         Frame(5);
+       }},
+  };
+  for (const Case& k : cases) {
+    Nodes n{Node("a"), Node("b"), Node("c"), Node("other")};
+    n.b.SetParent(&n.a, false);
+    n.c.SetParent(&n.b, false);
+    n.a.SetLocalPosition({1, 2, 3});
+    n.a.SetLocalEulerAngles({0, 30, 0});
+    n.b.SetLocalPosition({0, 1, 0});
+    n.b.SetLocalScale({2, 2, 2});
+    n.c.SetLocalPosition({0.5f, 0, 1});
+    n.c.SetLocalEulerAngles({10, 0, 0});
+    n.other.SetLocalPosition({-10, 0, 5});
+    // Read only the node at the bottom, so that the ancestors are cached through it.
+    (void)n.c.Position();
+    (void)n.c.LocalToWorld();
+    (void)n.c.WorldToLocal();
+    const std::uint32_t version = n.c.TransformVersion();
+    k.move(n);
+
+    Vec3 pos = n.c.LocalPosition(), scale = n.c.LocalScale();
+    Quat rot = n.c.LocalRotation();
+    Mat4 matrix = n.c.LocalMatrix();
+    for (const SceneNode* p = n.c.Parent(); p; p = p->Parent()) {
+      pos = p->LocalPosition() + p->LocalRotation() * (p->LocalScale() * pos);
+      rot = p->LocalRotation() * rot;
+      scale *= p->LocalScale();
+      matrix = p->LocalMatrix() * matrix;
+    }
+    SCOPED_TRACE(k.name);
+    EXPECT_NE(n.c.TransformVersion(), version);
+    ExpectNear(n.c.Position(), pos, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(n.c.Rotation(), glm::normalize(rot))), 1.0f, 1e-6f);
+    ExpectNear(n.c.LossyScale(), scale, 1e-5f);
+    ExpectNear(n.c.Forward(), glm::normalize(rot) * Vec3(0, 0, 1), 1e-5f);
+    ExpectNear(n.c.TransformPoint({1, 1, 1}), Vec3(matrix * Vec4(1, 1, 1, 1)), 1e-4f);
+    ExpectNear(Vec3(n.c.LocalToWorld() * Vec4(1, 1, 1, 1)), Vec3(matrix * Vec4(1, 1, 1, 1)), 1e-4f);
+    ExpectNear(n.c.InverseTransformPoint(pos), Vec3(0.0f), 1e-4f);
+    for (SceneNode* r : {&n.a, &n.other}) world->DestroyImmediate(*r);
+  }
+}
+
 TEST_F(SceneNodeTest, FindsSeveralTagsInOneWalkInSceneOrder) {
   SceneNode& first = Node("first");
   SceneNode& hidden = Node("hidden");
@@ -72,6 +153,33 @@ TEST_F(SceneNodeTest, FindsSeveralTagsInOneWalkInSceneOrder) {
   EXPECT_EQ(found[0], (std::vector<SceneNode*>{&first, &last}));
   EXPECT_TRUE(found[1].empty());
   EXPECT_EQ(found[2], std::vector<SceneNode*>{&inner});
+}
+
+// Tag searches pass over subtrees without tagged nodes: a tagged node moved in, tagged, untagged
+// or gone must be found, or not, all the same.
+TEST_F(SceneNodeTest, TagSearchesFollowTaggedNodesAcrossTheHierarchy) {
+  SceneNode& a = Node("a");
+  SceneNode& b = Node("b", &a);
+  SceneNode& c = Node("c", &b);
+  SceneNode& other = Node("other");
+  auto coins = [&] { return world->FindAllWithTag("Coin"); };
+  c.SetTag("Coin");
+  EXPECT_EQ(coins(), std::vector<SceneNode*>{&c});
+  c.SetParent(&other);
+  EXPECT_EQ(coins(), std::vector<SceneNode*>{&c});
+  EXPECT_EQ(world->FindWithTag("Coin"), &c);
+  b.SetTag("Coin");
+  EXPECT_EQ(coins(), (std::vector<SceneNode*>{&b, &c}));
+  c.SetTag("");
+  EXPECT_EQ(coins(), std::vector<SceneNode*>{&b});
+  c.SetTag("Coin");
+  c.SetParent(&b);
+  world->DestroyImmediate(other);
+  EXPECT_EQ(coins(), (std::vector<SceneNode*>{&b, &c}));
+  b.SetParent(nullptr);
+  EXPECT_EQ(world->FindAllWithTag("Untagged"), std::vector<SceneNode*>{&a});  // walks every node
+  a.SetTag("Coin");
+  EXPECT_EQ(coins(), (std::vector<SceneNode*>{&a, &b, &c}));
 }
 
 TEST_F(SceneNodeTest, EulerAnglesRoundTrip) {

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kWidth = 90;
-constexpr int kHeight = 160;
+constexpr int kPainterWidth = 90;
+constexpr int kPainterHeight = 160;
 
 // Every case runs in both dialects the renderer ships: OpenGL 3.3 core and OpenGL ES 3.0.
 class ScenePainterTest : public WorldFixture, public ::testing::WithParamInterface<GlTestContext::Kind> {
@@ -30,12 +30,12 @@ class ScenePainterTest : public WorldFixture, public ::testing::WithParamInterfa
     eye.SetTag("MainCamera");
     eye.SetPosition({0, 0, -5});
     Camera& camera = eye.AddComponent<Camera>();
-    camera.SetPixelSize(kWidth, kHeight);
+    camera.SetPixelSize(kPainterWidth, kPainterHeight);
     camera.SetBackgroundColor({0, 0, 1, 1});
   }
   PngImage Draw() {
-    renderer_.Draw(*world, kWidth, kHeight);
-    return PngImage::FromGl(kWidth, kHeight, GlRenderer::ReadPixels(kWidth, kHeight));
+    renderer_.Draw(*world, kPainterWidth, kPainterHeight);
+    return PngImage::FromGl(kPainterWidth, kPainterHeight, GlRenderer::ReadPixels(kPainterWidth, kPainterHeight));
   }
   Renderer& Box(const Color& color, Vec3 size = Vec3(1.0f)) {
     Renderer& r = Node("Box").AddComponent<Renderer>();
@@ -54,7 +54,7 @@ class ScenePainterTest : public WorldFixture, public ::testing::WithParamInterfa
     return n;
   }
 
-  GlTestContext context_{GetParam(), kWidth, kHeight};
+  GlTestContext context_{GetParam(), kPainterWidth, kPainterHeight};
   GlRenderer renderer_;
 };
 
@@ -64,7 +64,7 @@ TEST_P(ScenePainterTest, AMeshShowsInItsLitColourOverTheCamerasBackground) {
   Box({1, 0, 0, 1});
   Frame();
   const PngImage img = Draw();
-  const Color middle = img.At(kWidth / 2, kHeight / 2);
+  const Color middle = img.At(kPainterWidth / 2, kPainterHeight / 2);
   EXPECT_GT(middle.r, 0.3f);
   EXPECT_LT(middle.g, 0.1f);
   EXPECT_LT(middle.b, 0.1f);
@@ -108,8 +108,8 @@ TEST_P(ScenePainterTest, RenderersOfOneMeshAreDrawnTogetherEachInItsOwnPlaceAndC
   EXPECT_EQ(renderer_.LastFrame().drawCalls, 1u);
   EXPECT_EQ(renderer_.LastFrame().triangles, 3u * 12u);
   // Bottom to top: red, green, yellow (the camera looks down +Z, so +Y is up on screen).
-  const int x = kWidth / 2;
-  const int ys[3] = {kHeight / 2 - 44, kHeight / 2, kHeight / 2 + 44};
+  const int x = kPainterWidth / 2;
+  const int ys[3] = {kPainterHeight / 2 - 44, kPainterHeight / 2, kPainterHeight / 2 + 44};
   for (int i = 0; i < 3; ++i) {
     const Color c = img.At(x, ys[i]);
     SCOPED_TRACE(i);
@@ -127,7 +127,7 @@ TEST_P(ScenePainterTest, WhatIsBehindTheCameraOrLostInTheFogIsNotSentToTheGl) {
   Frame();
   PngImage img = Draw();
   EXPECT_EQ(renderer_.LastFrame().triangles, 0u);
-  EXPECT_EQ(img.Count({0, 0, 1}, 0.02f, 0, 0, kWidth, kHeight), kWidth * kHeight) << "background only";
+  EXPECT_EQ(img.Count({0, 0, 1}, 0.02f, 0, 0, kPainterWidth, kPainterHeight), kPainterWidth * kPainterHeight) << "background only";
 
   far.Node().SetPosition({0, 0, 0});
   Frame();
@@ -163,7 +163,7 @@ TEST_P(ScenePainterTest, TrailsAndParticlesAreDrawnOverTheScene) {
   }
   ASSERT_GE(trail.Points().size(), 2u);
   PngImage img = Draw();
-  EXPECT_GT(img.Count({1, 1, 1}, 0.3f, 0, 0, kWidth, kHeight / 2), 50) << "a white ribbon in the lower half";
+  EXPECT_GT(img.Count({1, 1, 1}, 0.3f, 0, 0, kPainterWidth, kPainterHeight / 2), 50) << "a white ribbon in the lower half";
 
   trail.SetEmitting(false);
   trail.Clear();
@@ -172,7 +172,7 @@ TEST_P(ScenePainterTest, TrailsAndParticlesAreDrawnOverTheScene) {
   burst.AddComponent<ParticleEffect>().Play();
   Frame();
   img = Draw();
-  EXPECT_GT(img.Count({1, 1, 1}, 0.35f, 0, kHeight / 2, kWidth, kHeight), 5) << "white particles above the middle";
+  EXPECT_GT(img.Count({1, 1, 1}, 0.35f, 0, kPainterHeight / 2, kPainterWidth, kPainterHeight), 5) << "white particles above the middle";
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, ScenePainterTest,

@@ -132,7 +132,7 @@ void Animator::Evaluate(float deltaTime) {
 void Animator::RunIK() {
   std::vector<Ref<Behaviour>> listeners;
   for (auto& c : Node().Components())
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b != this) listeners.emplace_back(b);
+    if (Behaviour* b = c->AsBehaviour(); b && b != this) listeners.emplace_back(b);
   for (auto& r : listeners)
     if (Behaviour* b = r.Get(); b && b->IsActiveAndEnabled() && !b->IsMarkedForDestruction())
       GetWorld().RunHook(*b, "OnAnimatorIK", [b] { b->OnAnimatorIK(0); });

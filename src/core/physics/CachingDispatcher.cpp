@@ -19,7 +19,7 @@ bool MayHandleContact(PhysicsBody& body, bool trigger, std::uint64_t step) {
     body.mayHearTriggers = c.onTriggerEnter.ListenerCount() > 0;
     body.mayHearCollisions = c.onCollisionEnter.ListenerCount() > 0;
     for (const auto& comp : c.Node().Components())
-      if (const auto* beh = dynamic_cast<const Behaviour*>(comp.get())) {
+      if (const Behaviour* beh = comp->AsBehaviour()) {
         body.mayHearTriggers = body.mayHearTriggers || beh->MayHandleTriggers();
         body.mayHearCollisions = body.mayHearCollisions || beh->MayHandleCollisions();
       }

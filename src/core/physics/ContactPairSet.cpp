@@ -10,6 +10,7 @@ bool ContactPairSet::Insert(std::uint64_t key) {
     i = (i + 1) & (slots_.size() - 1);
   }
   slots_[i] = key;
+  used_.push_back(i);
   ++size_;
   return true;
 }
@@ -22,14 +23,15 @@ bool ContactPairSet::Contains(std::uint64_t key) const {
 }
 
 void ContactPairSet::Clear() {
-  if (size_ == 0) return;
-  std::fill(slots_.begin(), slots_.end(), 0);
+  for (std::size_t i : used_) slots_[i] = 0;
+  used_.clear();
   size_ = 0;
 }
 
 void ContactPairSet::Grow() {
   std::vector<std::uint64_t> old(std::max<std::size_t>(64, 2 * slots_.size()), 0);
   old.swap(slots_);
+  used_.clear();
   size_ = 0;
   for (std::uint64_t k : old)
     if (k != 0) Insert(k);

@@ -20,6 +20,7 @@ class ContactPairSet {
   std::size_t Size() const { return size_; }
   void Swap(ContactPairSet& o) {
     slots_.swap(o.slots_);
+    used_.swap(o.used_);
     std::swap(size_, o.size_);
   }
 
@@ -29,5 +30,8 @@ class ContactPairSet {
   }
   void Grow();
   std::vector<std::uint64_t> slots_;
+  // The slots taken, so that clearing costs the pairs held rather than the table, which keeps
+  // the size of the busiest step.
+  std::vector<std::size_t> used_;
   std::size_t size_ = 0;
 };

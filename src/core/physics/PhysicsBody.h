@@ -34,6 +34,10 @@ struct PhysicsBody {
   // Last pose written to or read from the node (dynamic bodies: to detect teleports).
   Vec3 nodePos{0.0f};
   Quat nodeRot{1.0f, 0.0f, 0.0f, 0.0f};
+  // The node's transform version when its pose was last read or written: while it stands, the
+  // node has not moved and the step leaves the engine object as it is.
+  std::uint32_t nodeVersion = 0;
+  bool nodeVersionKnown = false;
   btVector3 delta{0, 0, 0};  // motion of this step (kinematic colliders)
   float thickness = 0;       // smallest width of the shape (0 for triangle meshes)
   bool moved = false;

@@ -409,9 +409,6 @@ void PhysicsWorld::SyncFromNodes() {
 void PhysicsWorld::SyncBody(PhysicsBody& b) {
   Collider& c = *b.collider;
   SceneNode& node = *b.node;
-  Vec3 pos, scale;
-  Quat rot;
-  node.WorldPose(pos, rot, scale);
   b.moved = false;
   b.changed = false;
   b.delta = btVector3(0, 0, 0);
@@ -420,6 +417,14 @@ void PhysicsWorld::SyncBody(PhysicsBody& b) {
   const bool rbGone = b.rb.Life() && !rb;
   const bool rebuild = b.dirty || rbGone || rev != b.shapeRevision || b.layer != node.Layer() ||
                        b.trigger != c.IsTrigger() || (rb && rb->Revision() != b.rbRevision);
+  // A node that has not moved since its pose was last taken has the pose, scale included, that
+  // the engine object already has.
+  if (!rebuild && b.nodeVersionKnown && node.TransformVersion() == b.nodeVersion) return;
+  Vec3 pos, scale;
+  Quat rot;
+  node.WorldPose(pos, rot, scale);
+  b.nodeVersion = node.TransformVersion();
+  b.nodeVersionKnown = true;
   if (!rebuild && b.scale != scale && b.object && !b.dynamic &&
       b.shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE) {
     RescaleHull(b, scale);
@@ -555,6 +560,8 @@ void PhysicsWorld::PosesToNodes() {
     node.SetRotation(rot);
     b.nodePos = node.Position();
     b.nodeRot = node.Rotation();
+    b.nodeVersion = node.TransformVersion();
+    b.nodeVersionKnown = true;
   }
 }
 
@@ -578,7 +585,7 @@ namespace {
 std::vector<Ref<Behaviour>> BehavioursOf(SceneNode& n) {
   std::vector<Ref<Behaviour>> out;
   for (auto& comp : n.Components())
-    if (auto* beh = dynamic_cast<Behaviour*>(comp.get())) out.emplace_back(beh);
+    if (Behaviour* beh = comp->AsBehaviour()) out.emplace_back(beh);
   return out;
 }
 // A behaviour or collider that is disabled or marked for destruction hears nothing.

@@ -4,7 +4,7 @@
 #include <limits>
 
 namespace {
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kPastTheEnd = std::numeric_limits<float>::infinity();
 
 // Marks the item list as in use; nests (restores the outer state on exit).
 struct SeekScope {
@@ -151,7 +151,7 @@ bool TweenSequence::WalkForward(float stop, bool toEnd) {
         t.killed_ = true;  // quietly, like a tween of the service
         continue;
       }
-      t.AdvanceTo(toEnd ? kInfinity : stop - item.at);
+      t.AdvanceTo(toEnd ? kPastTheEnd : stop - item.at);
       if (killed_) return false;
     } else if (!item.fired) {
       item.fired = true;

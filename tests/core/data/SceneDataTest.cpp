@@ -10,13 +10,13 @@
 #include "support/WorldFixture.h"
 
 namespace {
-std::string Dir() { return std::string(ROLLRUN_TEST_DATA_DIR) + "/scenedata"; }
+std::string SceneDataDir() { return std::string(ROLLRUN_TEST_DATA_DIR) + "/scenedata"; }
 
 class SceneDataTest : public WorldFixture {
  protected:
   void SetUp() override {
     RegisterSdTypes(world->Types());
-    world->Scenes().SetDataDir(Dir());
+    world->Scenes().SetDataDir(SceneDataDir());
     world->GetServices().Log().SetEcho(false);
   }
   SceneManager& Scenes() { return world->Scenes(); }
@@ -28,7 +28,7 @@ class SceneDataTest : public WorldFixture {
   }
 };
 
-void ExpectNear(const Vec3& a, const Vec3& b) {
+void ExpectNearVec(const Vec3& a, const Vec3& b) {
   EXPECT_NEAR(a.x, b.x, 1e-4f);
   EXPECT_NEAR(a.y, b.y, 1e-4f);
   EXPECT_NEAR(a.z, b.z, 1e-4f);
@@ -60,13 +60,13 @@ TEST_F(SceneDataTest, NestedSceneBuildsNodesFieldsAndReferences) {
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->Tag(), "Player");
   EXPECT_EQ(root->Layer(), 8);
-  ExpectNear(root->LocalPosition(), {1, 2, 3});
-  ExpectNear(root->LocalEulerAngles(), {0, 90, 0});
-  ExpectNear(root->LocalScale(), {2, 2, 2});
+  ExpectNearVec(root->LocalPosition(), {1, 2, 3});
+  ExpectNearVec(root->LocalEulerAngles(), {0, 90, 0});
+  ExpectNearVec(root->LocalScale(), {2, 2, 2});
   SceneNode* arm = root->Find("Arm");
   SceneNode* hand = root->Find("Arm/Hand");
   ASSERT_TRUE(arm && hand);
-  ExpectNear(arm->LocalPosition(), {0, 1, 0});
+  ExpectNearVec(arm->LocalPosition(), {0, 1, 0});
   EXPECT_FALSE(hand->ActiveSelf());
 
   auto* p = root->GetComponent<SdProbe>();
@@ -75,7 +75,7 @@ TEST_F(SceneDataTest, NestedSceneBuildsNodesFieldsAndReferences) {
   EXPECT_EQ(p->count, -3);
   EXPECT_EQ(p->label, "hello");
   EXPECT_TRUE(p->flag);
-  ExpectNear(p->offset, {0.5f, 1, -1});
+  ExpectNearVec(p->offset, {0.5f, 1, -1});
   EXPECT_EQ(p->tint, Color(1, 0, 0, 0.5f));
   const Quat want = math::FromEulerDegrees({0, 0, 90});
   EXPECT_NEAR(std::abs(glm::dot(p->turn, want)), 1.0f, 1e-5f);
@@ -135,8 +135,8 @@ TEST_F(SceneDataTest, TemplatesApplyOverridesAndKeepTheirReferencesInside) {
   SceneNode* a = level->Find("CrateA");
   SceneNode* b = level->Find("CrateB");
   ASSERT_TRUE(a && b);
-  ExpectNear(a->LocalPosition(), {1, 0, 0});
-  ExpectNear(b->LocalPosition(), {5, 0, 0});
+  ExpectNearVec(a->LocalPosition(), {1, 0, 0});
+  ExpectNearVec(b->LocalPosition(), {5, 0, 0});
   EXPECT_EQ(a->Tag(), "Untagged");
   EXPECT_EQ(b->Tag(), "Item");
   EXPECT_FALSE(b->ActiveSelf());
@@ -179,8 +179,8 @@ TEST_F(SceneDataTest, InstantiateCopiesACachedTemplateIntoAScene) {
   EXPECT_EQ(first->Name(), "Crate");
   EXPECT_EQ(first->Parent(), nullptr);
   EXPECT_EQ(second->Parent(), &parent);
-  ExpectNear(first->Position(), {3, 0, 4});
-  ExpectNear(first->EulerAngles(), {0, 180, 0});
+  ExpectNearVec(first->Position(), {3, 0, 4});
+  ExpectNearVec(first->EulerAngles(), {0, 180, 0});
   auto* probe = first->GetComponent<SdProbe>();
   EXPECT_EQ(probe->created, 1);
   EXPECT_TRUE(probe->sawTarget);
@@ -196,11 +196,11 @@ TEST_F(SceneDataTest, InstantiateFailuresReturnAnErrorAndLeaveNothing) {
   };
   const std::vector<Case> cases = {
       {"", "Instantiate: empty template reference"},
-      {"templates/none.json", Dir() + "/templates/none.json: cannot open file"},
+      {"templates/none.json", SceneDataDir() + "/templates/none.json: cannot open file"},
       {"../scenes.json", "../scenes.json: path \"../scenes.json\" leaves the data directory"},
       {"templates/bad_value.json",
-       Dir() + "/templates/bad_value.json: /node/components/0/speed: expected a number, got \"fast\""},
-      {"templates/loop_a.json", Dir() + "/templates/loop_b.json: /node/children/0/template: template "
+       SceneDataDir() + "/templates/bad_value.json: /node/components/0/speed: expected a number, got \"fast\""},
+      {"templates/loop_a.json", SceneDataDir() + "/templates/loop_b.json: /node/children/0/template: template "
                                         "recursion: templates/loop_a.json -> templates/loop_b.json -> "
                                         "templates/loop_a.json"},
   };
@@ -237,7 +237,7 @@ TEST_P(SceneDataBrokenTest, FailsWithOneLineAndLeavesNothing) {
   const BrokenCase& c = GetParam();
   const std::size_t objects = world->LiveObjectCount();
   const std::size_t scenes = world->AllScenes().size();
-  std::string expected = Dir() + "/" + (c.errorFile ? c.errorFile : c.file) + ": ";
+  std::string expected = SceneDataDir() + "/" + (c.errorFile ? c.errorFile : c.file) + ": ";
   if (!c.place.empty()) expected += c.place + ": ";
   expected += c.message;
 

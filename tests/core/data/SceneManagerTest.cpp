@@ -9,7 +9,7 @@
 #include "support/WorldFixture.h"
 
 namespace {
-std::string Dir() { return std::string(ROLLRUN_TEST_DATA_DIR) + "/scenedata"; }
+std::string SceneManagerDataDir() { return std::string(ROLLRUN_TEST_DATA_DIR) + "/scenedata"; }
 
 // Packaged list of the test data (scenedata/scenes.json).
 constexpr int kNested = 0;
@@ -22,7 +22,7 @@ class SceneManagerTest : public WorldFixture {
   void SetUp() override {
     RegisterSdTypes(world->Types());
     world->GetServices().Log().SetEcho(false);
-    ASSERT_EQ(Scenes().LoadPackagedList(Dir()), "");
+    ASSERT_EQ(Scenes().LoadPackagedList(SceneManagerDataDir()), "");
   }
   SceneManager& Scenes() { return world->Scenes(); }
   /// Steps until the operation is done; returns the number of frames it took.
@@ -53,7 +53,7 @@ TEST_F(SceneManagerTest, ReadsThePackagedList) {
 }
 
 TEST_F(SceneManagerTest, BadPackagedListsGiveOneLineAndAnEmptyList) {
-  const std::string lists = Dir() + "/lists";
+  const std::string lists = SceneManagerDataDir() + "/lists";
   const std::vector<std::pair<std::string, std::string>> cases = {
       {lists + "/missing", lists + "/missing/scenes.json: cannot open file"},
       {lists + "/empty", lists + "/empty/scenes.json: /scenes: expected a non-empty list of scene files, got []"},
@@ -225,7 +225,7 @@ TEST_F(SceneManagerTest, FailedAsyncLoadReportsItsLineAndLeavesNoScene) {
   EXPECT_GE(frames, 3);  // the bad value is found after the nodes were made
   ASSERT_TRUE(op->IsDone());
   const std::string line =
-      Dir() + "/broken/wrong_value.json: /nodes/1/components/1/speed: expected a number, got \"abc\"";
+      SceneManagerDataDir() + "/broken/wrong_value.json: /nodes/1/components/1/speed: expected a number, got \"abc\"";
   EXPECT_EQ(op->Error(), line);
   EXPECT_EQ(op->GetScene(), nullptr);
   EXPECT_EQ(world->LiveObjectCount(), objects);

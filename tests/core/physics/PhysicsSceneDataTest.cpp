@@ -20,13 +20,13 @@
 #include "support/WorldFixture.h"
 
 namespace {
-std::string Dir() { return std::string(ROLLRUN_TEST_DATA_DIR) + "/physics"; }
+std::string PhysicsDataDir() { return std::string(ROLLRUN_TEST_DATA_DIR) + "/physics"; }
 
 class PhysicsSceneDataTest : public WorldFixture {
  protected:
   void SetUp() override {
     RegisterCoreTypes(world->Types());
-    world->Scenes().SetDataDir(Dir());
+    world->Scenes().SetDataDir(PhysicsDataDir());
     world->GetServices().Log().SetEcho(false);
   }
 };
@@ -96,7 +96,7 @@ TEST_P(PhysicsBadDataTest, FailsTheLoadWithOneLine) {
   const auto& c = GetParam();
   auto r = world->Scenes().LoadSceneFileNow(std::string("broken/") + c.file + ".json");
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error, Dir() + "/broken/" + c.file + ".json: " + c.place + ": " + c.message);
+  EXPECT_EQ(r.error, PhysicsDataDir() + "/broken/" + c.file + ".json: " + c.place + ": " + c.message);
   EXPECT_EQ(r.error.find('\n'), std::string::npos);
 }
 

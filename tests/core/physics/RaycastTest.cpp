@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/geometry/MeshFactory.h"
 #include "core/physics/BoxCollider.h"
 #include "core/physics/MeshCollider.h"
@@ -78,6 +80,40 @@ TEST_F(RaycastTest, CollidersFollowTheirNodes) {
   n.SetPosition({3, 0, 10});
   Frame();
   EXPECT_FALSE(world->Physics().Raycast({0, 0, 0}, {0, 0, 1}, hit));
+}
+
+// The step places again only colliders whose node moved; a node moves as well when an ancestor
+// does, or when it is put under another parent, and the collider must follow each time.
+TEST_F(RaycastTest, CollidersFollowMovesOfTheirAncestors) {
+  SceneNode& root = Node("root");
+  SceneNode& mid = Node("mid", &root);
+  SceneNode& ball = Node("ball", &mid);
+  ball.AddComponent<SphereCollider>().SetRadius(0.5f);
+  SceneNode& elsewhere = Node("elsewhere");
+  elsewhere.SetPosition({0, 0, 20});
+  struct Case {
+    const char* name;
+    std::function<void()> move;
+    float distance;  // along +Z from the origin; 0: missed
+  } cases[] = {
+      {"root moves", [&] { root.SetPosition({0, 0, 10}); }, 9.5f},
+      {"nothing moves", [] {}, 9.5f},
+      {"mid moves", [&] { mid.SetLocalPosition({0, 0, -4}); }, 5.5f},
+      {"root turns", [&] { root.SetLocalEulerAngles({0, 90, 0}); }, 0.0f},
+      {"root turns back", [&] { root.SetLocalEulerAngles({0, 0, 0}); }, 5.5f},
+      {"mid goes under another parent", [&] { mid.SetParent(&elsewhere, false); }, 15.5f},
+      {"the new parent moves", [&] { elsewhere.SetPosition({0, 0, 30}); }, 25.5f},
+  };
+  for (const Case& k : cases) {
+    k.move();
+    Frame();
+    RaycastHit hit;
+    const bool got = world->Physics().Raycast({0, 0, 0}, {0, 0, 1}, hit);
+    EXPECT_EQ(got, k.distance > 0) << k.name;
+    if (got) {
+      EXPECT_NEAR(hit.distance, k.distance, 1e-3f) << k.name;
+    }
+  }
 }
 
 TEST_F(RaycastTest, GrowingMeshColliderIsHitAtItsNewWidth) {

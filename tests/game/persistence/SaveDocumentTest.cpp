@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kFresh =
+constexpr const char* kFreshSave =
     R"({"Game":{"Level":{"Value":0},"Coins":{"Value":0},"TutorialShown":{"Value":false}},)"
     R"("Settings":{"SoundEnabled":{"Value":true},"VibrationEnabled":{"Value":true}},)"
     R"("TutorialData":{"Passed":{"Value":[]}}})";
@@ -25,8 +25,8 @@ std::string Doc(const std::string& level = "0", const std::string& coins = "0",
 
 TEST(PersistenceSaveDocumentTest, FreshTreeWritesTheExactCompactDocument) {
   SaveLoadData d;
-  EXPECT_EQ(SaveDocument::Write(d), kFresh);
-  EXPECT_EQ(Doc(), kFresh);
+  EXPECT_EQ(SaveDocument::Write(d), kFreshSave);
+  EXPECT_EQ(Doc(), kFreshSave);
 }
 
 TEST(PersistenceSaveDocumentTest, ChangedTreeWritesItsValuesInPlaceAndReadsBack) {
@@ -61,7 +61,7 @@ struct ReadCase {
 TEST(PersistenceSaveDocumentTest, ReadingRulesAndMends) {
   const std::vector<ReadCase> cases = {
       {"only coins", R"({"Game":{"Coins":{"Value":250}}})", Doc("0", "250"), true, {}},
-      {"empty object", "{}", kFresh, true, {}},
+      {"empty object", "{}", kFreshSave, true, {}},
       {"full document", Doc("9", "8", "true", "false", "false", "1,2"),
        Doc("9", "8", "true", "false", "false", "1,2"), true, {}},
       {"extra members at every level",
@@ -79,7 +79,7 @@ TEST(PersistenceSaveDocumentTest, ReadingRulesAndMends) {
         "/TutorialData/Passed/Value/1", "/TutorialData/Passed/Value/2",
         "/TutorialData/Passed/Value/4"}},
       {"fractions are not integers", R"({"Game":{"Level":{"Value":3.0},"Coins":{"Value":2.5}}})",
-       kFresh, true, {"/Game/Level/Value", "/Game/Coins/Value"}},
+       kFreshSave, true, {"/Game/Level/Value", "/Game/Coins/Value"}},
       {"numbers beyond int",
        R"({"Game":{"Level":{"Value":2147483648},"Coins":{"Value":-2147483649}},)"
        R"("TutorialData":{"Passed":{"Value":[2147483647,-2147483648,1e30,18446744073709551615]}}})",
@@ -89,27 +89,27 @@ TEST(PersistenceSaveDocumentTest, ReadingRulesAndMends) {
       {"group or list of the wrong kind",
        R"({"Game":[1,2],"Settings":{"SoundEnabled":{"Value":false}},"TutorialData":{"Passed":{"Value":5}}})",
        Doc("0", "0", "false", "false"), true, {"/Game", "/TutorialData/Passed/Value"}},
-      {"null values", R"({"Game":{"Coins":{"Value":null}},"Settings":null})", kFresh, true,
+      {"null values", R"({"Game":{"Coins":{"Value":null}},"Settings":null})", kFreshSave, true,
        {"/Game/Coins/Value", "/Settings"}},
-      {"not JSON", "hello", kFresh, false, {"not JSON"}},
-      {"cut short", R"({"Game":{"Level":{"Value":3)", kFresh, false, {"not JSON"}},
-      {"blank", "  \n", kFresh, false, {"not JSON"}},
-      {"array root", "[1,2]", kFresh, false, {"not a JSON object"}},
-      {"number root", "42", kFresh, false, {"not a JSON object"}},
-      {"text root", R"("Data")", kFresh, false, {"not a JSON object"}},
+      {"not JSON", "hello", kFreshSave, false, {"not JSON"}},
+      {"cut short", R"({"Game":{"Level":{"Value":3)", kFreshSave, false, {"not JSON"}},
+      {"blank", "  \n", kFreshSave, false, {"not JSON"}},
+      {"array root", "[1,2]", kFreshSave, false, {"not a JSON object"}},
+      {"number root", "42", kFreshSave, false, {"not a JSON object"}},
+      {"text root", R"("Data")", kFreshSave, false, {"not a JSON object"}},
       {"a level below 0 names no level", R"({"Game":{"Level":{"Value":-5},"Coins":{"Value":3}}})",
        Doc("0", "3"), true, {"/Game/Level/Value"}},
       {"number beyond a double in an unknown member", R"({"x":1e400,"Game":{"Coins":{"Value":3}}})",
-       kFresh, false, {"not readable JSON"}},
-      {"negative number beyond a double", R"({"Game":{"Coins":{"Value":-1e309}}})", kFresh, false,
+       kFreshSave, false, {"not readable JSON"}},
+      {"negative number beyond a double", R"({"Game":{"Coins":{"Value":-1e309}}})", kFreshSave, false,
        {"not readable JSON"}},
-      {"401-digit integer", R"({"Game":{"Coins":{"Value":)" + std::string(401, '9') + "}}}", kFresh,
+      {"401-digit integer", R"({"Game":{"Coins":{"Value":)" + std::string(401, '9') + "}}}", kFreshSave,
        false, {"not readable JSON"}},
       {"text after a NUL", std::string(R"({"Game":{"Level":{"Value":2}}})") + '\0' + "lost?",
-       kFresh, false, {"not a text"}},
+       kFreshSave, false, {"not a text"}},
       {"over a megabyte", "{\"Pad\":\"" + std::string(SaveDocument::kMaxTextBytes, 'x') + "\"}",
-       kFresh, false, {"too long"}},
-      {"nested brackets", std::string(100000, '['), kFresh, false, {"nested deeper"}},
+       kFreshSave, false, {"too long"}},
+      {"nested brackets", std::string(100000, '['), kFreshSave, false, {"nested deeper"}},
       {"brackets inside texts do not count",
        R"({"Note":")" + std::string(100, '[') + R"(","Game":{"Level":{"Value":1}}})", Doc("1", "0"),
        true, {}},

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr const char* kData = R"({"Game":{"Level":{"Value":4},"Coins":{"Value":120}}})";
-constexpr const char* kFresh =
+constexpr const char* kStartingLooks =
     R"({"Roller":{"Owned":["dough"],"Equipped":"dough"},"Character":{"Owned":["classic"],"Equipped":"classic"},)"
     R"("Trail":{"Owned":["sunbeam"],"Equipped":"sunbeam"}})";
 
@@ -61,12 +61,12 @@ TEST(ShopSystemTest, StoredTextIsReadFieldByFieldAndEveryBadPartIsIgnoredWithOne
        R"({"Roller":{"Owned":["dough"],"Equipped":"dough"},"Character":{"Owned":["classic","chef"],"Equipped":"classic"},)"
        R"("Trail":{"Owned":["sunbeam"],"Equipped":"sunbeam"}})",
        {"/Character/Equipped: look \"royal\" is not owned"}, true},
-      {"wrong kinds of value", R"({"Roller":{"Owned":"candy","Equipped":3,"Colour":1},"Trail":[1]})", kFresh,
+      {"wrong kinds of value", R"({"Roller":{"Owned":"candy","Equipped":3,"Colour":1},"Trail":[1]})", kStartingLooks,
        {"/Roller/Owned: not a list", "/Roller/Equipped: no such look 3", "/Roller/Colour: unknown member",
         "/Trail: not an object"},
        true},
-      {"not JSON", R"({"Roller":{"Owned":["candy")", kFresh, {"not JSON; starting looks used"}, true},
-      {"not an object", "[\"candy\"]", kFresh, {"not a JSON object"}, true},
+      {"not JSON", R"({"Roller":{"Owned":["candy")", kStartingLooks, {"not JSON; starting looks used"}, true},
+      {"not an object", "[\"candy\"]", kStartingLooks, {"not a JSON object"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,7 +84,7 @@ TEST(ShopSystemTest, StoredTextIsReadFieldByFieldAndEveryBadPartIsIgnoredWithOne
 TEST(ShopSystemTest, BuyingTakesThePriceAndStoresCoinsAndLookInOneCommit) {
   auto first = std::make_unique<ShopWorld>("", false);
   ShopWorld& w = *first;
-  EXPECT_EQ(w.Shop().Data().Write(), kFresh);  // nothing stored: starting looks
+  EXPECT_EQ(w.Shop().Data().Write(), kStartingLooks);  // nothing stored: starting looks
   int changes = 0;
   w.Shop().OnLooksChanged.Subscribe([&] { ++changes; });
   PrefStore& prefs = w.Prefs();
