@@ -25,14 +25,14 @@
 #include "core/ui/ImageView.h"
 #include "core/ui/RectNode.h"
 #include "core/ui/TextLabel.h"
-#include "e2e/CycleDataFixture.h"
+#include "e2e/CycleAppFixture.h"
 #include "game/flow/GameC.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/LevelsController.h"
 #include "game/persistence/SLS.h"
 #include "support/SmallDisk.h"
 
-class OverlayCycleTest : public CycleDataFixture {
+class OverlayCycleTest : public CycleAppFixture {
  protected:
   void Start() {
     app_ = std::make_unique<App>(CycleOptions(), err_);
@@ -46,55 +46,17 @@ class OverlayCycleTest : public CycleDataFixture {
     LevelsController::Instance->OnLevelLoaded.Subscribe([this] { events.push_back("loaded"); });
     ASSERT_TRUE(FrameUntil([&] { return Loaded(); }, 120));
   }
-  void TearDown() override {
-    if (app_) {
-      EXPECT_EQ(app_->Shutdown(), 0);
-    }
-    app_.reset();
-    CycleDataFixture::TearDown();
-  }
-
-  World& W() { return app_->GetWorld(); }
   double Now() { return W().GetTime().TimeSinceStart(); }
-  void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) W().Step(HeadlessRunner::kFrameSeconds);
-  }
   void RunFor(double seconds) { Frame(static_cast<int>(std::lround(seconds * 60.0))); }
-  template <class P>
-  bool FrameUntil(P done, int maxFrames = 600) {
-    for (int i = 0; i < maxFrames && !done(); ++i) Frame();
-    return done();
-  }
   bool Loaded() const { return !events.empty() && events.back() == "loaded"; }
 
-  SceneNode& Ui(const std::string& path) {
-    for (auto& root : W().Scenes().GetLoadedAt(0)->Roots())
-      if (root->Name() == "Canvas") {
-        SceneNode* n = path.empty() ? root.get() : root->Find(path);
-        if (n) return *n;
-      }
-    ADD_FAILURE() << "no UI node " << path;
-    throw std::runtime_error("missing node");
-  }
   bool Active(const std::string& path) { return Ui(path).ActiveInHierarchy(); }
-  ButtonView& Button(const std::string& path) { return *Ui(path).GetComponent<ButtonView>(); }
-  std::string Text(const std::string& path) { return Ui(path).GetComponent<TextLabel>()->Text(); }
   float Alpha(const std::string& path) { return Ui(path).GetComponent<ImageView>()->GetColor().a; }
 
-  /// A finger: pressed before one frame, released before the next, at a canvas point.
-  void TapAt(Vec2 p) {
-    W().GetInput().SetPointer(true, p);
-    Frame();
-    W().GetInput().SetPointer(false, p);
-    Frame();
-  }
-  void Tap(const std::string& path) { TapAt(Ui(path).GetComponent<RectNode>()->ScreenRect().Center()); }
   /// Touches the input surface, which starts the run.
   void TouchToStart() { TapAt({360, 640}); }
 
-  std::ostringstream err_;
-  std::unique_ptr<SmallDisk> disk_;  // outlives the game, whose preference file may be on it
-  std::unique_ptr<App> app_;
+  std::unique_ptr<SmallDisk> disk_;  // the game's preference file may be on it: TearDown ends the game first
   std::vector<std::string> events;
   double endedAt = -1;
 };

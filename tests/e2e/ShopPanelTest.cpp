@@ -25,7 +25,7 @@
 #include "core/ui/ImageView.h"
 #include "core/ui/RectNode.h"
 #include "core/ui/TextLabel.h"
-#include "e2e/CycleDataFixture.h"
+#include "e2e/CycleAppFixture.h"
 #include "game/flow/GameC.h"
 #include "game/flow/LevelsController.h"
 #include "game/persistence/Looks.h"
@@ -34,7 +34,7 @@
 
 namespace fs = std::filesystem;
 
-class ShopPanelTest : public CycleDataFixture {
+class ShopPanelTest : public CycleAppFixture {
  protected:
   void SetUp() override {
     CycleDataFixture::SetUp();
@@ -56,30 +56,6 @@ class ShopPanelTest : public CycleDataFixture {
     ASSERT_TRUE(FrameUntil([&] { return loads_ > 0; }, 120));
     Frame(15);  // the cover fades out
   }
-  void TearDown() override {
-    if (app_) {
-      EXPECT_EQ(app_->Shutdown(), 0);
-    }
-    app_.reset();
-    CycleDataFixture::TearDown();
-  }
-
-  World& W() { return app_->GetWorld(); }
-  void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) W().Step(HeadlessRunner::kFrameSeconds);
-  }
-  template <class P>
-  bool FrameUntil(P done, int maxFrames = 600) {
-    for (int i = 0; i < maxFrames && !done(); ++i) Frame();
-    return done();
-  }
-  SceneNode& Ui(const std::string& path) {
-    for (auto& root : W().Scenes().GetLoadedAt(0)->Roots())
-      if (root->Name() == "Canvas")
-        if (SceneNode* n = root->Find(path)) return *n;
-    ADD_FAILURE() << "no UI node " << path;
-    throw std::runtime_error("missing node");
-  }
   SceneNode& Dressed(const std::string& path) {
     for (int i = 0; i < W().Scenes().LoadedCount(); ++i)
       for (auto& root : W().Scenes().GetLoadedAt(i)->Roots())
@@ -88,18 +64,9 @@ class ShopPanelTest : public CycleDataFixture {
     ADD_FAILURE() << "no player node " << path;
     throw std::runtime_error("missing node");
   }
-  ButtonView& Button(const std::string& path) { return *Ui(path).GetComponent<ButtonView>(); }
-  std::string Text(const std::string& path) { return Ui(path).GetComponent<TextLabel>()->Text(); }
   float ShopAlpha() { return Ui("Shop").GetComponent<FadeGroup>()->Alpha(); }
   static std::string Card(const std::string& kind, int i) { return "Shop/Card/" + kind + "/Look" + std::to_string(i); }
 
-  void TapAt(Vec2 p) {
-    W().GetInput().SetPointer(true, p);
-    Frame();
-    W().GetInput().SetPointer(false, p);
-    Frame();
-  }
-  void Tap(const std::string& path) { TapAt(Ui(path).GetComponent<RectNode>()->ScreenRect().Center()); }
   void OpenShop() {
     Tap("ShopButton");
     Frame(12);
@@ -107,8 +74,6 @@ class ShopPanelTest : public CycleDataFixture {
   }
   int Coins() { return SLS::Data().Game.Coins.Value(); }
 
-  std::ostringstream err_;
-  std::unique_ptr<App> app_;
   int loads_ = 0;
   bool shopPressableWhileLoading_ = false;
 };
