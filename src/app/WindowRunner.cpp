@@ -422,10 +422,7 @@ int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
   sound.Open(std::make_unique<SdlSoundOutput>());
 
   const Pacing pacing = Pacing::Of(options, run);
-  const bool bench = pacing.bench, asFastAsPossible = pacing.asFastAsPossible;
-  const auto& frameSeconds = pacing.frameSeconds;
-  const std::optional<std::uint64_t> frames = pacing.frames;
-  SDL_GL_SetSwapInterval(asFastAsPossible ? 0 : 1);
+  SDL_GL_SetSwapInterval(pacing.asFastAsPossible ? 0 : 1);
 
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   auto seconds = [&](Uint64 from, Uint64 to) { return static_cast<double>(to - from) / ticksPerSecond; };
@@ -435,10 +432,10 @@ int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
   std::int64_t firstFrameNs = 0;
   Uint64 last = SDL_GetPerformanceCounter();
   std::uint64_t done = 0;
-  while (!app.QuitRequested() && (!frames || done < *frames)) {
+  while (!app.QuitRequested() && (!pacing.frames || done < *pacing.frames)) {
     PollEvents(app, run, pointer);
     if (app.QuitRequested()) break;
-    if (app.Paused() && !frameSeconds) {
+    if (app.Paused() && !pacing.frameSeconds) {
       // Nothing runs in the background; wake up for the event that brings the app back.
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, 250)) HandleEvent(app, e);
@@ -453,19 +450,19 @@ int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
 
     const Uint64 frameStart = SDL_GetPerformanceCounter();
     // World::Step clamps long frames to the clock's maximum delta time.
-    const float dt = frameSeconds ? frameSeconds(world.GetTime().FrameCount() + 1)
+    const float dt = pacing.frameSeconds ? pacing.frameSeconds(world.GetTime().FrameCount() + 1)
                                   : static_cast<float>(seconds(last, frameStart));
     world.Step(dt);
     last = frameStart;
-    if (bench) GlRenderer::Finish();  // count the drawing, not just its queueing
+    if (pacing.bench) GlRenderer::Finish();  // count the drawing, not just its queueing
     SDL_GL_SwapWindow(window.Get());
     if (done == 0) firstFrameNs = NowNs();
     // Figures are kept only for the bounded --bench-frames run.
-    if (bench) figures.Add(seconds(frameStart, SDL_GetPerformanceCounter()), renderer.LastFrame());
+    if (pacing.bench) figures.Add(seconds(frameStart, SDL_GetPerformanceCounter()), renderer.LastFrame());
     ++done;
 
     const int cap = world.GetTime().TargetFrameRate();
-    if (cap > 0 && !asFastAsPossible) {
+    if (cap > 0 && !pacing.asFastAsPossible) {
       const double left = 1.0 / cap - seconds(frameStart, SDL_GetPerformanceCounter());
       if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
     }
@@ -473,6 +470,6 @@ int WindowRunner::Run(App& app, const WindowRun& run, std::ostream& err) {
 
   if (run.figuresKept != nullptr) *run.figuresKept = figures.Count();
   if (int code = ScreenshotOutcome(world, target, err); code != 0) return code;
-  if (bench && run.out != nullptr) figures.WriteLine(*run.out, done, target, run.startedAtNs, firstFrameNs);
+  if (pacing.bench && run.out != nullptr) figures.WriteLine(*run.out, done, target, run.startedAtNs, firstFrameNs);
   return 0;
 }
