@@ -29,7 +29,20 @@ Bounds Renderer::LocalBounds() const {
   return localBounds_;
 }
 
-Bounds Renderer::WorldBounds() const { return LocalBounds().Transformed(Node().LocalToWorld()); }
+Bounds Renderer::WorldBounds() const {
+  const Mesh* m = SharedMesh().get();
+  const SceneNode& node = Node();
+  // The node's transform version moves on every change of its world transform after a world
+  // read (the one below is such a read); a new mesh or an edit moves the revision.
+  if (worldBoundsRevision_ == meshRevision_ && worldBoundsMesh_ == m &&
+      worldBoundsVersion_ == node.TransformVersion())
+    return worldBounds_;
+  worldBounds_ = LocalBounds().Transformed(node.LocalToWorld());
+  worldBoundsMesh_ = m;
+  worldBoundsRevision_ = meshRevision_;
+  worldBoundsVersion_ = node.TransformVersion();
+  return worldBounds_;
+}
 
 bool Renderer::IsVisible() const { return IsActiveAndEnabled() && SharedMesh() != nullptr; }
 

@@ -46,6 +46,7 @@ class Renderer : public Behaviour, public MeshSource {
   const SurfacePattern& Pattern() const { return pattern_; }
   void SetPattern(const SurfacePattern& p) { pattern_ = p; }
   /// World-space box around the mesh as the node places it now (empty box without a mesh).
+  /// Kept until the mesh or the node's world transform changes, so repeated reads are cheap.
   Bounds WorldBounds() const;
   /// Mesh-space box around the mesh.
   Bounds LocalBounds() const;
@@ -67,4 +68,9 @@ class Renderer : public Behaviour, public MeshSource {
   mutable std::uint64_t boundsRevision_ = 0;
   mutable Bounds localBounds_;
   mutable const Mesh* boundsMesh_ = nullptr;
+  // WorldBounds as last worked out, for this mesh, mesh revision and node transform version.
+  mutable Bounds worldBounds_;
+  mutable const Mesh* worldBoundsMesh_ = nullptr;
+  mutable std::uint64_t worldBoundsRevision_ = 0;
+  mutable std::uint32_t worldBoundsVersion_ = 0;
 };

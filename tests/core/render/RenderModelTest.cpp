@@ -32,6 +32,27 @@ TEST_F(RenderModelTest, RendererBoundsFollowNodeAndMeshRevisionMovesOnEveryChang
   EXPECT_NEAR(r.WorldBounds().Size().x, 6.0f, 1e-5f);
 }
 
+TEST_F(RenderModelTest, RendererBoundsKeptBetweenReadsFollowAncestorsAndMeshSwaps) {
+  SceneNode& holder = Node("holder");
+  SceneNode& body = Node("body", &holder);
+  auto& r = body.AddComponent<Renderer>();
+  r.SetMesh(std::make_shared<Mesh>(mesh_factory::Box({2, 1, 1})));
+  EXPECT_NEAR(r.WorldBounds().Center().x, 0.0f, 1e-5f);
+  // Moved, turned and scaled through the parent after a read: every later read follows.
+  holder.SetPosition({3, 0, 0});
+  EXPECT_NEAR(r.WorldBounds().Center().x, 3.0f, 1e-5f);
+  holder.SetLocalEulerAngles({0, 90, 0});
+  EXPECT_NEAR(r.WorldBounds().Size().x, 1.0f, 1e-5f);
+  holder.SetLocalScale({1, 1, 3});
+  EXPECT_NEAR(r.WorldBounds().Size().x, 3.0f, 1e-5f);
+  body.SetParent(nullptr, false);
+  EXPECT_NEAR(r.WorldBounds().Size().x, 2.0f, 1e-5f);
+  r.SetMesh(std::make_shared<Mesh>(mesh_factory::Box({4, 1, 1})));
+  EXPECT_NEAR(r.WorldBounds().Size().x, 4.0f, 1e-5f);
+  r.SetMesh(nullptr);
+  EXPECT_TRUE(r.WorldBounds().IsEmpty());
+}
+
 TEST_F(RenderModelTest, SkinnedMeshWeightsByIndexAndNameDeformTheMesh) {
   auto& s = Node("stick").AddComponent<SkinnedMesh>();
   Mesh m = mesh_factory::Cylinder(0.1f, 1, 6);
