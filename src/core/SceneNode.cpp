@@ -21,9 +21,11 @@ SceneNode::~SceneNode() {
 
 void SceneNode::SetTag(std::string t) {
   const bool wasTagged = tagNumber_ != 0;
+  const std::uint32_t oldNumber = tagNumber_;
   tag_ = t.empty() ? "Untagged" : std::move(t);
   tagNumber_ = world_->TagNumber(tag_);
   if (wasTagged != (tagNumber_ != 0)) AddTaggedToChain(wasTagged ? -1 : 1);
+  if (oldNumber != tagNumber_) world_->TaggedNodesChanged();
 }
 
 void SceneNode::AddTaggedToChain(std::int64_t delta) {
@@ -41,6 +43,7 @@ void SceneNode::UpdateActiveInHierarchy(bool parentActive) {
   const bool now = parentActive && activeSelf_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  if (taggedInSubtree_ > 0) world_->TaggedNodesChanged();
   // Hooks may add, move or destroy components and children: walk a snapshot of what is here
   // now, skipping what has left meanwhile (it was brought up to date where it went) and reading
   // this node's state afresh (a hook may have switched it back).
@@ -105,6 +108,7 @@ std::unique_ptr<SceneNode> SceneNode::DetachFromOwner() {
   std::unique_ptr<SceneNode> self = std::move(*it);
   list.erase(it);
   if (parent_ && taggedInSubtree_ > 0) parent_->AddTaggedToChain(-static_cast<std::int64_t>(taggedInSubtree_));
+  if (taggedInSubtree_ > 0) world_->TaggedNodesChanged();
   parent_ = nullptr;
   TransformChanged();
   return self;
@@ -117,7 +121,10 @@ void SceneNode::SetSceneRecursive(Scene& s) {
 
 void SceneNode::AdoptChild(std::unique_ptr<SceneNode> child, std::size_t index) {
   child->parent_ = this;
-  if (child->taggedInSubtree_ > 0) AddTaggedToChain(child->taggedInSubtree_);
+  if (child->taggedInSubtree_ > 0) {
+    AddTaggedToChain(child->taggedInSubtree_);
+    world_->TaggedNodesChanged();
+  }
   child->TransformChanged();
   child->SetSceneRecursive(*scene_);
   index = std::min(index, children_.size());

@@ -253,16 +253,40 @@ std::uint32_t World::TagNumber(std::string_view tag) {
   return static_cast<std::uint32_t>(tagNames_.size() - 1);
 }
 
+const std::vector<SceneNode*>& World::TagIndex(std::uint32_t number) const {
+  if (tagIndexLayout_ != taggedLayout_) {
+    tagIndex_.resize(tagNames_.size());
+    for (auto& list : tagIndex_) list.clear();
+    VisitActiveNodes(
+        [&](SceneNode& n) {
+          if (n.tagNumber_ != 0) tagIndex_[n.tagNumber_].push_back(&n);
+          return true;
+        },
+        true);
+    tagIndexLayout_ = taggedLayout_;
+  }
+  // A number given out after the walk (TagNumber without a SetTag) has no node yet.
+  static const std::vector<SceneNode*> kNone;
+  return number < tagIndex_.size() ? tagIndex_[number] : kNone;
+}
+
+const std::vector<SceneNode*>& World::TaggedNodes(std::string_view tag) const {
+  // Unknown texts are out of the index's range, and its list of "Untagged" stays empty.
+  return TagIndex(FindTagNumber(tag));
+}
+
 SceneNode* World::FindWithTag(std::string_view tag) const {
   const std::uint32_t number = FindTagNumber(tag);
   SceneNode* found = nullptr;
   if (number == kUnknownTag) return found;
-  VisitActiveNodes(
-      [&](SceneNode& n) {
-        if (n.tagNumber_ == number) found = &n;
-        return found == nullptr;
-      },
-      number != 0);
+  if (number != 0) {
+    const auto& list = TagIndex(number);
+    return list.empty() ? found : list.front();
+  }
+  VisitActiveNodes([&](SceneNode& n) {
+    if (n.tagNumber_ == number) found = &n;
+    return found == nullptr;
+  });
   return found;
 }
 
@@ -275,16 +299,17 @@ std::vector<std::vector<SceneNode*>> World::FindAllWithTags(std::initializer_lis
   std::vector<std::uint32_t> numbers;
   numbers.reserve(tags.size());
   for (std::string_view t : tags) numbers.push_back(FindTagNumber(t));
-  if (std::all_of(numbers.begin(), numbers.end(), [](std::uint32_t n) { return n == kUnknownTag; }))
+  if (std::find(numbers.begin(), numbers.end(), 0u) == numbers.end()) {
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+      if (numbers[i] != kUnknownTag) out[i] = TagIndex(numbers[i]);
     return out;
-  const bool untagged = std::find(numbers.begin(), numbers.end(), 0u) != numbers.end();
-  VisitActiveNodes(
-      [&](SceneNode& n) {
-        for (std::size_t i = 0; i < numbers.size(); ++i)
-          if (n.tagNumber_ == numbers[i]) out[i].push_back(&n);
-        return true;
-      },
-      !untagged);
+  }
+  // "Untagged" is every node that has no tag: no index holds those, so the scenes are walked.
+  VisitActiveNodes([&](SceneNode& n) {
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+      if (n.tagNumber_ == numbers[i]) out[i].push_back(&n);
+    return true;
+  });
   return out;
 }
 

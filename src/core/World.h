@@ -119,6 +119,10 @@ class World {
   /// `FindAllWithTag` for several tags in one walk of the scenes: entry i lists the nodes of
   /// `tags[i]`, in the same order.
   std::vector<std::vector<SceneNode*>> FindAllWithTags(std::initializer_list<std::string_view> tags) const;
+  /// `FindAllWithTag` without a copy, for a tag other than "Untagged" (empty for that one). The
+  /// list is the world's own: it holds until the next change of a tag, an activity, a parent or
+  /// a destruction of a tagged node, so read it before changing the scene.
+  const std::vector<SceneNode*>& TaggedNodes(std::string_view tag) const;
 
   /// Registers a system callback for a frame phase; called in registration order while the
   /// returned handle lives. One that throws is logged to the debug log and the frame goes on.
@@ -160,6 +164,9 @@ class World {
   /// The number this world gives a tag text, the same for equal texts (tag searches compare
   /// numbers, not texts); "Untagged" is 0.
   std::uint32_t TagNumber(std::string_view tag);
+  /// A tagged node (or one with tagged nodes below it) changed its tag, activity or place in
+  /// the scenes, or left them: the tag searches' index is made anew on the next search.
+  void TaggedNodesChanged() { ++taggedLayout_; }
   void ObjectCreated() { ++liveObjects_; }
   void ObjectFreed() { --liveObjects_; }
   /// Runs created/enable hooks for a component attached to an active node.
@@ -246,6 +253,12 @@ class World {
   std::vector<std::string> tagNames_{"Untagged"};  // index: the tag's number
   static constexpr std::uint32_t kUnknownTag = 0xFFFFFFFFu;
   std::uint32_t FindTagNumber(std::string_view tag) const;  // kUnknownTag for a text no node has had
+  // The active tagged nodes of each tag number, in scene order, as of `tagIndexLayout_`: made by
+  // one walk of the scenes when a search finds `taggedLayout_` moved on since.
+  const std::vector<SceneNode*>& TagIndex(std::uint32_t number) const;
+  mutable std::vector<std::vector<SceneNode*>> tagIndex_;
+  mutable std::uint64_t tagIndexLayout_ = static_cast<std::uint64_t>(-1);
+  std::uint64_t taggedLayout_ = 0;
   std::size_t liveObjects_ = 0;
   std::size_t holes_ = 0;
   int hookDepth_ = 0;  // > 0 while hooks or destruction hooks run

@@ -182,6 +182,33 @@ TEST_F(SceneNodeTest, TagSearchesFollowTaggedNodesAcrossTheHierarchy) {
   EXPECT_EQ(coins(), (std::vector<SceneNode*>{&a, &b, &c}));
 }
 
+// The searches answer from an index of the tagged nodes: every change that moves a tagged node
+// in or out of the answer, or within its order, must reach it.
+TEST_F(SceneNodeTest, TagSearchesFollowActivitySceneOrderAndDestruction) {
+  SceneNode& a = Node("a");
+  SceneNode& b = Node("b");
+  SceneNode& p = Node("p");
+  SceneNode& c = Node("c", &p);
+  for (SceneNode* n : {&a, &b, &c}) n->SetTag("Coin");
+  auto coins = [&] {
+    EXPECT_EQ(world->TaggedNodes("Coin"), world->FindAllWithTag("Coin"));
+    return world->FindAllWithTag("Coin");
+  };
+  EXPECT_EQ(coins(), (std::vector<SceneNode*>{&a, &b, &c}));
+  p.SetActive(false);
+  EXPECT_EQ(coins(), (std::vector<SceneNode*>{&a, &b}));
+  p.SetActive(true);
+  a.SetParent(&p);
+  EXPECT_EQ(coins(), (std::vector<SceneNode*>{&b, &c, &a}));
+  world->DontDestroyOnLoad(p);  // the persistent scene comes first
+  EXPECT_EQ(coins(), (std::vector<SceneNode*>{&c, &a, &b}));
+  EXPECT_EQ(world->FindWithTag("Coin"), &c);
+  world->DestroyImmediate(p);
+  EXPECT_EQ(coins(), std::vector<SceneNode*>{&b});
+  EXPECT_TRUE(world->TaggedNodes("Untagged").empty());
+  EXPECT_TRUE(world->TaggedNodes("NoSuchTag").empty());
+}
+
 TEST_F(SceneNodeTest, EulerAnglesRoundTrip) {
   const std::vector<Vec3> cases = {{0, 0, 0}, {30, 0, 0}, {0, 45, 0}, {0, 0, 60}, {20, 130, 10}, {350, 270, 5}};
   for (const Vec3& e : cases) {

@@ -49,9 +49,8 @@ float BotSteering::ChooseLane(const SceneNode& playerNode, float bound) const {
     float worth;  // > 0 to collect, < 0 to avoid
   };
   std::vector<Thing> ahead;
-  const auto found = world_.FindAllWithTags({"Item", "Pickup", "Coin", "Blade"});
-  auto gather = [&](std::size_t list, float worth) {
-    for (SceneNode* n : found[list]) {
+  auto gather = [&](std::string_view tag, float worth) {
+    for (SceneNode* n : world_.TaggedNodes(tag)) {
       // Items riding on the roller keep their tag until they are shed or laid down.
       if (n->IsChildOf(playerNode)) continue;
       const Vec3 p = n->Position();
@@ -60,10 +59,10 @@ float BotSteering::ChooseLane(const SceneNode& playerNode, float bound) const {
       if (dz > behind && dz < kLookAhead) ahead.push_back({p, worth});
     }
   };
-  gather(0, 3.0f);    // items
-  gather(1, 5.0f);    // pickups
-  gather(2, 3.0f);    // coins
-  gather(3, -100.0f); // blades
+  gather("Item", 3.0f);
+  gather("Pickup", 5.0f);
+  gather("Coin", 3.0f);
+  gather("Blade", -100.0f);
 
   float best = player.x;
   float bestScore = -1e30f;
