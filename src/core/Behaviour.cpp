@@ -17,6 +17,11 @@ void Behaviour::LateUpdate() { lacksFrameHooks_ |= 1u << static_cast<unsigned>(W
 void Behaviour::OnTriggerEnter(Collider&) { lacksContactHooks_ |= kLacksTrigger; }
 void Behaviour::OnCollisionEnter(Collision&) { lacksContactHooks_ |= kLacksCollision; }
 
+void Behaviour::SetUpdateIdle(bool idle) {
+  constexpr std::uint8_t bit = 1u << static_cast<unsigned>(World::FrameHook::Update);
+  idleFrameHooks_ = idle ? (idleFrameHooks_ | bit) : (idleFrameHooks_ & ~bit);
+}
+
 void Behaviour::SetEnabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;

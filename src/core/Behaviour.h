@@ -66,6 +66,10 @@ class Behaviour : public Component {
 
  protected:
   Behaviour() { isBehaviour_ = true; }
+  /// While idle, the frame passes over this behaviour's Update (it keeps its place in the frame
+  /// order for when it wakes). For a behaviour whose Update has nothing to do until one of its
+  /// own calls starts new work: that call wakes it. Other hooks are not affected.
+  void SetUpdateIdle(bool idle);
 
  private:
   friend class World;
@@ -82,6 +86,7 @@ class Behaviour : public Component {
   // Per-frame hooks (World::FrameHook order): the ones this type leaves to the empty base, and
   // this behaviour's place in the world's list of each.
   std::uint8_t lacksFrameHooks_ = 0;
+  std::uint8_t idleFrameHooks_ = 0;  // passed over while set, in the same bits
   static constexpr std::uint8_t kLacksTrigger = 1, kLacksCollision = 2;
   std::uint8_t lacksContactHooks_ = 0;
   std::size_t frameHookSlots_[3] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),

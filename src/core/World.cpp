@@ -446,7 +446,9 @@ void World::ForEachBehaviour(FrameHook hook) {
   const std::size_t n = list.members.size();
   for (std::size_t i = 0; i < n; ++i) {
     Behaviour* b = list.members[i];
-    if (!b || !b->activeAndEnabled_ || !b->firstFrameDone_ || b->IsMarkedForDestruction()) continue;
+    if (!b || (b->idleFrameHooks_ & bit) || !b->activeAndEnabled_ || !b->firstFrameDone_ ||
+        b->IsMarkedForDestruction())
+      continue;
     RunHook(*b, kNames[h], [b, fn] { (b->*fn)(); });
     // Still in its slot means still registered (a scene freed by the hook unregisters it).
     if (list.members[i] == b && (b->lacksFrameHooks_ & bit)) {

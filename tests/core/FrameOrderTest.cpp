@@ -121,6 +121,29 @@ TEST_F(FrameOrderTest, ObjectsCreatedDuringAFrameGetTheirFirstFrameOnTheNext) {
   EXPECT_EQ(log[0], "child.OnFirstFrame");
 }
 
+TEST_F(FrameOrderTest, AnIdleUpdateIsPassedOverAndWakesInItsPlace) {
+  struct Dozer : TestHost {
+    using TestHost::TestHost;
+    void Update() override {
+      TestHost::Update();
+      SetUpdateIdle(true);  // nothing more to do until woken
+    }
+    void Wake() { SetUpdateIdle(false); }
+  };
+  auto& a = Node("a").AddComponent<Dozer>(&log, "a");
+  Node("b").AddComponent<TestHost>(&log, "b");
+  auto frameUpdates = [&] {
+    log.clear();
+    Frame();
+    std::erase_if(log, [](const std::string& e) { return !e.ends_with("Update") || e.ends_with("FixedUpdate"); });
+    return log;
+  };
+  EXPECT_EQ(frameUpdates(), (std::vector<std::string>{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+  EXPECT_EQ(frameUpdates(), (std::vector<std::string>{"b.Update", "a.LateUpdate", "b.LateUpdate"}));
+  a.Wake();
+  EXPECT_EQ(frameUpdates(), (std::vector<std::string>{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+}
+
 TEST_F(FrameOrderTest, InactiveBehavioursAreCreatedWhenFirstActivated) {
   SceneNode& parent = Node("p");
   parent.SetActive(false);

@@ -9,6 +9,7 @@
 #include "core/data/TypeBuilder.h"
 
 void ParticleEffect::Play() {
+  SetUpdateIdle(false);
   ++playCount_;
   emitting_ = true;
   playing_ = true;
@@ -84,7 +85,10 @@ void ParticleEffect::Update() {
       }
     }
   }
-  if (!emitting_ && particles_.empty()) playing_ = false;
+  if (!emitting_ && particles_.empty()) {
+    playing_ = false;
+    SetUpdateIdle(true);  // nothing to move or emit until the next Play
+  }
 }
 
 void ParticleEffect::Describe(TypeBuilder<ParticleEffect>& b) {
