@@ -414,24 +414,26 @@ void World::Compact() {
 }
 
 void World::RunFirstFrames() {
-  if (pendingFirstFrame_.empty()) return;
-  auto pending = std::move(pendingFirstFrame_);
-  pendingFirstFrame_.clear();
-  std::vector<Ref<Behaviour>> keep;
-  for (auto& r : pending) {
-    Behaviour* b = r.Get();
+  // In place, so that behaviours waiting frame after frame (on inactive nodes) cost no copies:
+  // the waiting ones move to the front in their order; those registered by the hooks of this
+  // pass are appended behind the first `n` and stay behind the waiting ones.
+  const std::size_t n = pendingFirstFrame_.size();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = pendingFirstFrame_[i].Get();
     if (!b || b->destroyedCalled_ || b->IsMarkedForDestruction()) continue;
     const bool createdThisFrame = b->createdFrame_ >= time_.FrameCount();
     if (createdThisFrame || !b->activeAndEnabled_) {
-      keep.push_back(r);  // waits for the next frame, or until it is active
+      // Waits for the next frame, or until it is active.
+      if (kept != i) pendingFirstFrame_[kept] = std::move(pendingFirstFrame_[i]);
+      ++kept;
       continue;
     }
     b->firstFrameDone_ = true;
-    RunHook(*b, "OnFirstFrame", [b] { b->OnFirstFrame(); });
+    RunHook(*b, "OnFirstFrame", [b] { b->OnFirstFrame(); });  // may append to the list
   }
-  // Those created during this pass were appended to pendingFirstFrame_; keep the order.
-  keep.insert(keep.end(), pendingFirstFrame_.begin(), pendingFirstFrame_.end());
-  pendingFirstFrame_ = std::move(keep);
+  pendingFirstFrame_.erase(pendingFirstFrame_.begin() + static_cast<std::ptrdiff_t>(kept),
+                           pendingFirstFrame_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void World::ForEachBehaviour(FrameHook hook) {

@@ -144,6 +144,31 @@ TEST_F(FrameOrderTest, AnIdleUpdateIsPassedOverAndWakesInItsPlace) {
   EXPECT_EQ(frameUpdates(), (std::vector<std::string>{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
 }
 
+// A disabled behaviour waits for its first frame in its place: one registered meanwhile by
+// another's first frame comes after it.
+TEST_F(FrameOrderTest, FirstFramesKeepTheirOrderWhileSomeWait) {
+  struct Spawner : TestHost {
+    using TestHost::TestHost;
+    void OnFirstFrame() override {
+      TestHost::OnFirstFrame();
+      GetWorld().CreateNode("late").AddComponent<TestHost>(log, "late");
+    }
+  };
+  auto& waiting = Node("w").AddComponent<TestHost>(&log, "waiting");
+  waiting.SetEnabled(false);
+  Node("s").AddComponent<Spawner>(&log, "spawner");
+  auto firstFrames = [&] {
+    log.clear();
+    Frame();
+    std::erase_if(log, [](const std::string& e) { return !e.ends_with("OnFirstFrame"); });
+    return log;
+  };
+  EXPECT_EQ(firstFrames(), std::vector<std::string>{"spawner.OnFirstFrame"});
+  waiting.SetEnabled(true);
+  EXPECT_EQ(firstFrames(), (std::vector<std::string>{"waiting.OnFirstFrame", "late.OnFirstFrame"}));
+  EXPECT_TRUE(firstFrames().empty());
+}
+
 TEST_F(FrameOrderTest, InactiveBehavioursAreCreatedWhenFirstActivated) {
   SceneNode& parent = Node("p");
   parent.SetActive(false);
