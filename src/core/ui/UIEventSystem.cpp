@@ -1,6 +1,7 @@
 #include "core/ui/UIEventSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/Behaviour.h"
 #include "core/Scene.h"
@@ -18,7 +19,7 @@ namespace {
 // Components count while enabled; plain components (no enabled flag) always do. The node's
 // own activity is checked by the callers.
 bool Enabled(const Component& c) {
-  if (auto* b = dynamic_cast<const Behaviour*>(&c)) return b->Enabled();
+  if (const Behaviour* b = c.AsBehaviour()) return b->Enabled();
   return true;
 }
 
@@ -49,7 +50,7 @@ void Visit(SceneNode& node, Vec2 p, bool groupsBlock, SceneNode*& hit) {
 // not once it is marked for destruction.
 bool Listening(const Component& c) {
   if (!Enabled(c) || c.IsMarkedForDestruction()) return false;
-  auto* b = dynamic_cast<const Behaviour*>(&c);
+  const Behaviour* b = c.AsBehaviour();
   return !b || b->FirstFrameDone();
 }
 
@@ -74,13 +75,13 @@ template <class Call>
 void SendToHandlers(const Ref<SceneNode>& target, Call call) {
   SceneNode* node = target.Get();
   if (!node) return;
-  std::vector<Ref<Component>> handlers;
+  std::vector<std::pair<Ref<Component>, IPointerHandler*>> handlers;
   for (auto& c : node->Components())
-    if (dynamic_cast<IPointerHandler*>(c.get())) handlers.emplace_back(c.get());
-  for (auto& h : handlers) {
-    Component* c = h.Get();
+    if (auto* h = dynamic_cast<IPointerHandler*>(c.get())) handlers.emplace_back(c.get(), h);
+  for (auto& [ref, handler] : handlers) {
+    Component* c = ref.Get();  // `handler` is valid while its component lives
     if (!c || !Listening(*c) || !c->Node().ActiveInHierarchy()) continue;
-    c->GetWorld().RunHook(*c, "pointer handler", [&] { call(*dynamic_cast<IPointerHandler*>(c)); });
+    c->GetWorld().RunHook(*c, "pointer handler", [&, h = handler] { call(*h); });
   }
 }
 
