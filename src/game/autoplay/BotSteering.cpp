@@ -42,21 +42,23 @@ Vec2 BotSteering::Centre() const {
          world_.ScreenScale();
 }
 
-float BotSteering::ChooseLane(const SceneNode& playerNode, float bound) const {
+float BotSteering::ChooseLane(const SceneNode& playerNode, float bound) {
   const Vec3 player = playerNode.Position();
-  struct Thing {
-    Vec3 at;
-    float worth;  // > 0 to collect, < 0 to avoid
-  };
-  std::vector<Thing> ahead;
-  auto gather = [&](std::string_view tag, float worth) {
+  collectibles_.clear();
+  hazards_.clear();
+  auto gather = [&](std::string_view tag, float worth) {  // worth > 0 to collect, < 0 to avoid
     for (SceneNode* n : world_.TaggedNodes(tag)) {
       // Items riding on the roller keep their tag until they are shed or laid down.
       if (n->IsChildOf(playerNode)) continue;
       const Vec3 p = n->Position();
       const float dz = p.z - player.z;
       const float behind = worth < 0 ? -kBladeReachZ : -0.5f;  // a blade beside the player still counts
-      if (dz > behind && dz < kLookAhead) ahead.push_back({p, worth});
+      if (!(dz > behind && dz < kLookAhead)) continue;
+      const float near = 1.0f / (1.0f + 0.3f * std::max(0.0f, dz));  // nearer things count more
+      if (worth < 0)
+        hazards_.push_back({p.x, dz - kBladeReachZ, worth * near});
+      else
+        collectibles_.push_back({p.x, worth * near});
     }
   };
   gather("Item", 3.0f);
@@ -72,24 +74,17 @@ float BotSteering::ChooseLane(const SceneNode& playerNode, float bound) const {
     float score = -0.05f * std::fabs(x - player.x);  // prefer staying put when all else is equal
     // Metres run before the player has reached this lane.
     const float transit = std::fabs(x - player.x) / kSwervePerMetre;
-    for (const Thing& t : ahead) {
-      const float dz = std::max(0.0f, t.at.z - player.z);
-      const float near = 1.0f / (1.0f + 0.3f * dz);  // nearer things count more
-      if (t.worth < 0) {
-        // A blade that the player comes alongside before it has reached the lane may be met
-        // anywhere on the way there: the closest point of the way counts.
-        float dx = std::fabs(t.at.x - x);
-        if (t.at.z - player.z - kBladeReachZ < transit) {
-          const float lo = std::min(x, player.x), hi = std::max(x, player.x);
-          dx = t.at.x < lo ? lo - t.at.x : (t.at.x > hi ? t.at.x - hi : 0.0f);
-        }
-        if (dx < kBladeMargin) score += t.worth * near * (kBladeMargin - dx);
-        continue;
+    for (const Collectible& c : collectibles_)
+      if (std::fabs(c.x - x) < kReach) score += c.gain;
+    for (const Hazard& b : hazards_) {
+      // A blade that the player comes alongside before it has reached the lane may be met
+      // anywhere on the way there: the closest point of the way counts.
+      float dx = std::fabs(b.x - x);
+      if (b.alongside < transit) {
+        const float lo = std::min(x, player.x), hi = std::max(x, player.x);
+        dx = b.x < lo ? lo - b.x : (b.x > hi ? b.x - hi : 0.0f);
       }
-      const float dx = std::fabs(t.at.x - x);
-      if (dx < kReach) {
-        score += t.worth * near;
-      }
+      if (dx < kBladeMargin) score += b.weight * (kBladeMargin - dx);
     }
     if (score > bestScore) {
       bestScore = score;

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "core/Math.h"
 
 class SceneNode;
@@ -35,8 +37,21 @@ class BotSteering {
 
  private:
   /// Best lane for `player`, within ±bound.
-  float ChooseLane(const SceneNode& player, float bound) const;
+  float ChooseLane(const SceneNode& player, float bound);
   Vec2 Centre() const;
+
+  // What a look found ahead, weighed by nearness (kept between looks for their storage).
+  struct Collectible {
+    float x;
+    float gain;  // worth times nearness
+  };
+  struct Hazard {
+    float x;
+    float alongside;  // metres to run before the player comes alongside it
+    float weight;     // (negative) worth times nearness
+  };
+  std::vector<Collectible> collectibles_;
+  std::vector<Hazard> hazards_;
 
   World& world_;
   bool active_ = false;
