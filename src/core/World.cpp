@@ -211,10 +211,13 @@ void World::FreeObject(Object& obj) {
 
 void World::ProcessDestructions() {
   for (int pass = 0; pass < 64 && !destroyQueue_.empty(); ++pass) {
+    const double now = time_.TimeSinceStart() + 1e-6;
+    // Most frames hold only destructions that are not due yet: then there is nothing to split.
+    auto isDue = [now](const PendingDestroy& d) { return d.at <= now; };
+    if (std::none_of(destroyQueue_.begin(), destroyQueue_.end(), isDue)) break;
     std::vector<PendingDestroy> due;
     std::vector<PendingDestroy> later;
-    const double now = time_.TimeSinceStart() + 1e-6;
-    for (auto& d : destroyQueue_) (d.at <= now ? due : later).push_back(std::move(d));
+    for (auto& d : destroyQueue_) (isDue(d) ? due : later).push_back(std::move(d));
     destroyQueue_ = std::move(later);
     if (due.empty()) break;
     for (auto& d : due)
