@@ -25,7 +25,10 @@ void SceneNode::SetTag(std::string t) {
   tag_ = t.empty() ? "Untagged" : std::move(t);
   tagNumber_ = world_->TagNumber(tag_);
   if (wasTagged != (tagNumber_ != 0)) AddTaggedToChain(wasTagged ? -1 : 1);
-  if (oldNumber != tagNumber_) world_->TaggedNodesChanged();
+  if (oldNumber != tagNumber_) {
+    world_->TagListChanged(oldNumber);
+    world_->TagListChanged(tagNumber_);
+  }
 }
 
 void SceneNode::AddTaggedToChain(std::int64_t delta) {
@@ -43,7 +46,7 @@ void SceneNode::UpdateActiveInHierarchy(bool parentActive) {
   const bool now = parentActive && activeSelf_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  if (taggedInSubtree_ > 0) world_->TaggedNodesChanged();
+  world_->TagListChanged(tagNumber_);
   // Hooks may add, move or destroy components and children: walk a snapshot of what is here
   // now, skipping what has left meanwhile (it was brought up to date where it went) and reading
   // this node's state afresh (a hook may have switched it back).
@@ -108,7 +111,7 @@ std::unique_ptr<SceneNode> SceneNode::DetachFromOwner() {
   std::unique_ptr<SceneNode> self = std::move(*it);
   list.erase(it);
   if (parent_ && taggedInSubtree_ > 0) parent_->AddTaggedToChain(-static_cast<std::int64_t>(taggedInSubtree_));
-  if (taggedInSubtree_ > 0) world_->TaggedNodesChanged();
+  if (taggedInSubtree_ > 0) world_->TaggedSubtreeChanged(*this);
   parent_ = nullptr;
   TransformChanged();
   return self;
@@ -123,7 +126,7 @@ void SceneNode::AdoptChild(std::unique_ptr<SceneNode> child, std::size_t index) 
   child->parent_ = this;
   if (child->taggedInSubtree_ > 0) {
     AddTaggedToChain(child->taggedInSubtree_);
-    world_->TaggedNodesChanged();
+    world_->TaggedSubtreeChanged(*child);
   }
   child->TransformChanged();
   child->SetSceneRecursive(*scene_);

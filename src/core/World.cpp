@@ -227,17 +227,20 @@ void World::ProcessDestructions() {
 
 template <class Visit>
 bool World::VisitActiveNodes(Visit&& visit, bool taggedOnly) const {
-  // `visit` only reads, so one stack serves every walk.
+  // `visit` only reads, so one stack serves every walk, and a node can be judged when pushed.
   std::vector<SceneNode*>& stack = visitStack_;
+  auto push = [&](const std::vector<std::unique_ptr<SceneNode>>& nodes) {
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+      if ((*it)->ActiveInHierarchy() && !(taggedOnly && (*it)->taggedInSubtree_ == 0)) stack.push_back(it->get());
+  };
   for (auto& s : scenes_list_) {
     stack.clear();
-    for (auto it = s->roots_.rbegin(); it != s->roots_.rend(); ++it) stack.push_back(it->get());
+    push(s->roots_);
     while (!stack.empty()) {
       SceneNode* n = stack.back();
       stack.pop_back();
-      if (!n->ActiveInHierarchy() || (taggedOnly && n->taggedInSubtree_ == 0)) continue;
       if (!visit(*n)) return false;
-      for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
+      push(n->children_);
     }
   }
   return true;
@@ -256,8 +259,20 @@ std::uint32_t World::TagNumber(std::string_view tag) {
   return static_cast<std::uint32_t>(tagNames_.size() - 1);
 }
 
+void World::TagListChanged(std::uint32_t number) {
+  if (number == 0) return;  // "Untagged" is never answered from the index
+  if (number >= staleTags_.size()) staleTags_.resize(tagNames_.size());
+  staleTags_[number] = 1;
+}
+
+void World::TaggedSubtreeChanged(const SceneNode& node) {
+  TagListChanged(node.tagNumber_);
+  for (auto& child : node.children_)
+    if (child->taggedInSubtree_ > 0) TaggedSubtreeChanged(*child);
+}
+
 const std::vector<SceneNode*>& World::TagIndex(std::uint32_t number) const {
-  if (tagIndexLayout_ != taggedLayout_) {
+  if (!tagIndexMade_ || (number < staleTags_.size() && staleTags_[number])) {
     tagIndex_.resize(tagNames_.size());
     for (auto& list : tagIndex_) list.clear();
     VisitActiveNodes(
@@ -266,7 +281,8 @@ const std::vector<SceneNode*>& World::TagIndex(std::uint32_t number) const {
           return true;
         },
         true);
-    tagIndexLayout_ = taggedLayout_;
+    std::fill(staleTags_.begin(), staleTags_.end(), 0);
+    tagIndexMade_ = true;
   }
   // A number given out after the walk (TagNumber without a SetTag) has no node yet.
   static const std::vector<SceneNode*> kNone;

@@ -164,9 +164,11 @@ class World {
   /// The number this world gives a tag text, the same for equal texts (tag searches compare
   /// numbers, not texts); "Untagged" is 0.
   std::uint32_t TagNumber(std::string_view tag);
-  /// A tagged node (or one with tagged nodes below it) changed its tag, activity or place in
-  /// the scenes, or left them: the tag searches' index is made anew on the next search.
-  void TaggedNodesChanged() { ++taggedLayout_; }
+  /// The answer of a search for tag `number` may have changed (a node took or left the tag, or
+  /// one with it changed its activity): the index is made anew before it next answers for it.
+  void TagListChanged(std::uint32_t number);
+  /// `TagListChanged` for the tag of every tagged node in `node`'s subtree (it moved or left).
+  void TaggedSubtreeChanged(const SceneNode& node);
   void ObjectCreated() { ++liveObjects_; }
   void ObjectFreed() { --liveObjects_; }
   /// Runs created/enable hooks for a component attached to an active node.
@@ -253,12 +255,12 @@ class World {
   std::vector<std::string> tagNames_{"Untagged"};  // index: the tag's number
   static constexpr std::uint32_t kUnknownTag = 0xFFFFFFFFu;
   std::uint32_t FindTagNumber(std::string_view tag) const;  // kUnknownTag for a text no node has had
-  // The active tagged nodes of each tag number, in scene order, as of `tagIndexLayout_`: made by
-  // one walk of the scenes when a search finds `taggedLayout_` moved on since.
+  // The active tagged nodes of each tag number, in scene order: made by one walk of the scenes
+  // when a search finds its tag's list stale (or before the first search), every list at once.
   const std::vector<SceneNode*>& TagIndex(std::uint32_t number) const;
   mutable std::vector<std::vector<SceneNode*>> tagIndex_;
-  mutable std::uint64_t tagIndexLayout_ = static_cast<std::uint64_t>(-1);
-  std::uint64_t taggedLayout_ = 0;
+  mutable std::vector<std::uint8_t> staleTags_;  // index: tag number
+  mutable bool tagIndexMade_ = false;
   std::size_t liveObjects_ = 0;
   std::size_t holes_ = 0;
   int hookDepth_ = 0;  // > 0 while hooks or destruction hooks run

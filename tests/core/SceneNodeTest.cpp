@@ -203,8 +203,12 @@ TEST_F(SceneNodeTest, TagSearchesFollowActivitySceneOrderAndDestruction) {
   world->DontDestroyOnLoad(p);  // the persistent scene comes first
   EXPECT_EQ(coins(), (std::vector<SceneNode*>{&c, &a, &b}));
   EXPECT_EQ(world->FindWithTag("Coin"), &c);
-  world->DestroyImmediate(p);
+  a.SetTag("Blade");  // both lists answer anew
+  EXPECT_EQ(world->TaggedNodes("Blade"), std::vector<SceneNode*>{&a});
+  EXPECT_EQ(coins(), (std::vector<SceneNode*>{&c, &b}));
+  world->DestroyImmediate(p);  // takes a node of each tag with it
   EXPECT_EQ(coins(), std::vector<SceneNode*>{&b});
+  EXPECT_TRUE(world->TaggedNodes("Blade").empty());
   EXPECT_TRUE(world->TaggedNodes("Untagged").empty());
   EXPECT_TRUE(world->TaggedNodes("NoSuchTag").empty());
 }
