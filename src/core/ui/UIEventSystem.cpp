@@ -70,24 +70,35 @@ SceneNode* PressTarget(SceneNode* hit) {
   return nullptr;
 }
 
+}  // namespace
+
+UIEventSystem::UIEventSystem(World& world) : world_(world) {}
+
+IPointerHandler* UIEventSystem::AsPointerHandler(Component& c) {
+  const std::type_info* type = &typeid(c);
+  auto known = std::find_if(handlerTypes_.begin(), handlerTypes_.end(),
+                            [type](const auto& entry) { return entry.first == type; });
+  if (known == handlerTypes_.end()) {
+    handlerTypes_.emplace_back(type, dynamic_cast<IPointerHandler*>(&c) != nullptr);
+    known = handlerTypes_.end() - 1;
+  }
+  return known->second ? dynamic_cast<IPointerHandler*>(&c) : nullptr;
+}
+
 // Handlers are gathered before any is called: a handler may add, remove or destroy components.
 template <class Call>
-void SendToHandlers(const Ref<SceneNode>& target, Call call) {
+void UIEventSystem::SendToHandlers(const Ref<SceneNode>& target, Call call) {
   SceneNode* node = target.Get();
   if (!node) return;
   std::vector<std::pair<Ref<Component>, IPointerHandler*>> handlers;
   for (auto& c : node->Components())
-    if (auto* h = dynamic_cast<IPointerHandler*>(c.get())) handlers.emplace_back(c.get(), h);
+    if (IPointerHandler* h = AsPointerHandler(*c)) handlers.emplace_back(c.get(), h);
   for (auto& [ref, handler] : handlers) {
     Component* c = ref.Get();  // `handler` is valid while its component lives
     if (!c || !Listening(*c) || !c->Node().ActiveInHierarchy()) continue;
     c->GetWorld().RunHook(*c, "pointer handler", [&, h = handler] { call(*h); });
   }
 }
-
-}  // namespace
-
-UIEventSystem::UIEventSystem(World& world) : world_(world) {}
 
 SceneNode* UIEventSystem::Raycast(Vec2 position) const {
   SceneNode* hit = nullptr;

@@ -1,11 +1,14 @@
 #pragma once
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "core/Math.h"
 #include "core/Ref.h"
 #include "core/ui/PointerEvent.h"
 
+class Component;
 class Input;
 class SceneNode;
 class TextInput;
@@ -68,9 +71,16 @@ class UIEventSystem {
   Press* FindPress(int pointerId);
   TextInput* EditableFocus() const;
   void Release(Vec2 position, int pointerId, bool cancelled);
+  /// Calls `call` with each listening pointer handler of `target`, gathered before any is called.
+  template <class Call>
+  void SendToHandlers(const Ref<SceneNode>& target, Call call);
+  /// `c` as a pointer handler, or nullptr. Whether a type is one is kept per type (a cross cast
+  /// walks every base of the type, and a type's bases never change).
+  IPointerHandler* AsPointerHandler(Component& c);
 
   World& world_;
   std::vector<Press> presses_;
   Ref<TextInput> focused_;
   bool primaryDown_ = false;  // state of pointer 0 as replayed from Input
+  std::vector<std::pair<const std::type_info*, bool>> handlerTypes_;  // for AsPointerHandler
 };
