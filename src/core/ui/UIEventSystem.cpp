@@ -23,29 +23,6 @@ bool Enabled(const Component& c) {
   return true;
 }
 
-bool HitsNode(const SceneNode& node, Vec2 p) {
-  const RectNode* rect = node.GetComponent<RectNode>();
-  if (!rect || !rect->Enabled()) return false;
-  bool target = false;
-  for (GraphicView* g : node.GetComponents<GraphicView>())
-    if (g->RaycastTarget() && Enabled(*g)) target = true;
-  return target && rect->ScreenRect().Contains(p);
-}
-
-bool GroupBlocksNothing(const SceneNode& node) {
-  for (FadeGroup* g : node.GetComponents<FadeGroup>())
-    if (Enabled(*g) && !g->BlocksRaycasts()) return true;
-  return false;
-}
-
-// Depth first in drawing order; `hit` ends as the last (topmost) element containing p.
-void Visit(SceneNode& node, Vec2 p, bool groupsBlock, SceneNode*& hit) {
-  if (!node.ActiveInHierarchy()) return;
-  const bool blocks = groupsBlock && !GroupBlocksNothing(node);
-  if (blocks && HitsNode(node, p)) hit = &node;
-  for (auto& child : node.Children()) Visit(*child, p, blocks, hit);
-}
-
 // A pointer handler hears pointers only once its first frame has run (it may set up there), and
 // not once it is marked for destruction.
 bool Listening(const Component& c) {
@@ -74,15 +51,53 @@ SceneNode* PressTarget(SceneNode* hit) {
 
 UIEventSystem::UIEventSystem(World& world) : world_(world) {}
 
-IPointerHandler* UIEventSystem::AsPointerHandler(Component& c) {
-  const std::type_info* type = &typeid(c);
-  auto known = std::find_if(handlerTypes_.begin(), handlerTypes_.end(),
-                            [type](const auto& entry) { return entry.first == type; });
-  if (known == handlerTypes_.end()) {
-    handlerTypes_.emplace_back(type, dynamic_cast<IPointerHandler*>(&c) != nullptr);
-    known = handlerTypes_.end() - 1;
+std::uint8_t UIEventSystem::KindsOf(const Component& c) const {
+  auto [entry, added] = typeKinds_.try_emplace(&typeid(c), 0);
+  if (added) {
+    std::uint8_t& kinds = entry->second;
+    if (dynamic_cast<const IPointerHandler*>(&c)) kinds |= kPointerHandler;
+    if (dynamic_cast<const RectNode*>(&c)) kinds |= kRectNode;
+    if (dynamic_cast<const GraphicView*>(&c)) kinds |= kGraphicView;
+    if (dynamic_cast<const FadeGroup*>(&c)) kinds |= kFadeGroup;
   }
-  return known->second ? dynamic_cast<IPointerHandler*>(&c) : nullptr;
+  return entry->second;
+}
+
+IPointerHandler* UIEventSystem::AsPointerHandler(Component& c) {
+  return (KindsOf(c) & kPointerHandler) ? dynamic_cast<IPointerHandler*>(&c) : nullptr;
+}
+
+bool UIEventSystem::HitsNode(const SceneNode& node, Vec2 p) const {
+  const RectNode* rect = nullptr;
+  for (auto& c : node.Components())
+    if (KindsOf(*c) & kRectNode) {
+      rect = dynamic_cast<const RectNode*>(c.get());
+      break;
+    }
+  if (!rect || !rect->Enabled()) return false;
+  bool target = false;
+  for (auto& c : node.Components())
+    if (KindsOf(*c) & kGraphicView) {
+      const auto* g = dynamic_cast<const GraphicView*>(c.get());
+      if (g->RaycastTarget() && Enabled(*g)) target = true;
+    }
+  return target && rect->ScreenRect().Contains(p);
+}
+
+bool UIEventSystem::GroupBlocksNothing(const SceneNode& node) const {
+  for (auto& c : node.Components())
+    if (KindsOf(*c) & kFadeGroup) {
+      const auto* g = dynamic_cast<const FadeGroup*>(c.get());
+      if (Enabled(*g) && !g->BlocksRaycasts()) return true;
+    }
+  return false;
+}
+
+void UIEventSystem::Visit(SceneNode& node, Vec2 p, bool groupsBlock, SceneNode*& hit) const {
+  if (!node.ActiveInHierarchy()) return;
+  const bool blocks = groupsBlock && !GroupBlocksNothing(node);
+  if (blocks && HitsNode(node, p)) hit = &node;
+  for (auto& child : node.Children()) Visit(*child, p, blocks, hit);
 }
 
 // Handlers are gathered before any is called: a handler may add, remove or destroy components.

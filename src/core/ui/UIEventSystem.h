@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -74,13 +76,20 @@ class UIEventSystem {
   /// Calls `call` with each listening pointer handler of `target`, gathered before any is called.
   template <class Call>
   void SendToHandlers(const Ref<SceneNode>& target, Call call);
-  /// `c` as a pointer handler, or nullptr. Whether a type is one is kept per type (a cross cast
-  /// walks every base of the type, and a type's bases never change).
+  /// `c` as a pointer handler, or nullptr.
   IPointerHandler* AsPointerHandler(Component& c);
+  /// Which of the UI's kinds (the k* bits) a component's type is, kept per type: a cast walks
+  /// every base of the type, and a type's bases never change.
+  enum : std::uint8_t { kPointerHandler = 1, kRectNode = 2, kGraphicView = 4, kFadeGroup = 8 };
+  std::uint8_t KindsOf(const Component& c) const;
+  // Hit testing, depth first in drawing order; `hit` ends as the last (topmost) element at p.
+  void Visit(SceneNode& node, Vec2 p, bool groupsBlock, SceneNode*& hit) const;
+  bool HitsNode(const SceneNode& node, Vec2 p) const;
+  bool GroupBlocksNothing(const SceneNode& node) const;
 
   World& world_;
   std::vector<Press> presses_;
   Ref<TextInput> focused_;
   bool primaryDown_ = false;  // state of pointer 0 as replayed from Input
-  std::vector<std::pair<const std::type_info*, bool>> handlerTypes_;  // for AsPointerHandler
+  mutable std::unordered_map<const std::type_info*, std::uint8_t> typeKinds_;  // for KindsOf
 };
