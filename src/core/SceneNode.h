@@ -184,7 +184,11 @@ class SceneNode final : public Object {
   // ancestors are all watched, so a move stops going down at the first node nobody read.
   void TransformChanged();
   void Watch() const;
+  // Position and rotation with scale are walked apart: many readers want the position alone,
+  // and each is worked out exactly as in the one walk of all three.
   void CachePose() const;
+  void CachePosition() const;
+  void CacheRotationScale() const;
   const Mat4& CachedLocalToWorld() const;
   const Mat4& CachedWorldToLocal() const;
 
@@ -203,7 +207,7 @@ class SceneNode final : public Object {
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale_{1.0f};
-  enum : std::uint8_t { kWatched = 1, kPose = 2, kMatrix = 4, kInverse = 8 };
+  enum : std::uint8_t { kWatched = 1, kPosition = 2, kRotationScale = 4, kMatrix = 8, kInverse = 16 };
   mutable std::uint8_t cached_ = 0;  // which world values below are up to date
   std::uint32_t transformVersion_ = 0;
   mutable Vec3 worldPosition_{0.0f};

@@ -35,8 +35,9 @@ TEST_F(SceneNodeTest, WorldPoseFollowsTheHierarchy) {
   ExpectNear(c.EulerAngles(), {0, 90, 0}, 1e-2f);
 }
 
-// The one-walk pose must give bit for bit what the three getters give: the physics copies it
-// to the engine and compares it with the last pose to see whether a collider moved.
+// The one-walk pose must give bit for bit what the three getters give (each walks the parents
+// on its own): the physics copies it to the engine and compares it with the last pose to see
+// whether a collider moved.
 TEST_F(SceneNodeTest, OneWalkWorldPoseEqualsTheGetters) {
   SceneNode& a = Node("a");
   a.SetLocalPosition({3.1f, -0.7f, 12.9f});
@@ -50,12 +51,16 @@ TEST_F(SceneNodeTest, OneWalkWorldPoseEqualsTheGetters) {
   c.SetLocalPosition({-1.1f, 0.01f, 0.5f});
   c.SetLocalEulerAngles({0, 200, 3});
   for (const SceneNode* n : {&a, &b, &c}) {
+    const Vec3 position = n->Position();
+    const Quat rotation = n->Rotation();
+    const Vec3 lossyScale = n->LossyScale();
+    a.SetLocalPosition(a.LocalPosition());  // drops the cached values below it
     Vec3 pos, scale;
     Quat rot;
     n->WorldPose(pos, rot, scale);
-    EXPECT_EQ(pos, n->Position()) << n->Name();
-    EXPECT_EQ(rot, n->Rotation()) << n->Name();
-    EXPECT_EQ(scale, n->LossyScale()) << n->Name();
+    EXPECT_EQ(pos, position) << n->Name();
+    EXPECT_EQ(rot, rotation) << n->Name();
+    EXPECT_EQ(scale, lossyScale) << n->Name();
   }
 }
 
@@ -110,6 +115,7 @@ TEST_F(SceneNodeTest, EveryMoveRefreshesTheCachedWorldValuesBelowIt) {
     n.other.SetLocalPosition({-10, 0, 5});
     // Read only the node at the bottom, so that the ancestors are cached through it.
     (void)n.c.Position();
+    (void)n.c.Rotation();
     (void)n.c.LocalToWorld();
     (void)n.c.WorldToLocal();
     const std::uint32_t version = n.c.TransformVersion();
