@@ -63,8 +63,21 @@ void ScenePlanner::AddScene(std::shared_ptr<const json> doc, const std::string& 
   }
 }
 
+const ScenePlanner::TemplatePath& ScenePlanner::ResolveTemplate(const std::string& rel) {
+  auto [it, added] = templatePaths_.try_emplace(rel);
+  TemplatePath& t = it->second;
+  if (added) {
+    t.problem = DataPath::Check(rel);
+    if (t.problem.empty()) {
+      t.key = DataPath::Normalize(rel);
+      t.file = DataPath::Join(dataDir_, t.key);
+    }
+  }
+  return t;
+}
+
 PlanNode& ScenePlanner::AddTemplate(const std::string& rel) {
-  const std::string problem = DataPath::Check(rel);
+  const std::string& problem = ResolveTemplate(rel).problem;
   if (!problem.empty()) throw DataError(rel, "", problem);
   return PlanTemplateRoot(rel, 0, {}, nullptr, 0);
 }
@@ -115,8 +128,8 @@ PlanNode& ScenePlanner::PlanInstance(const json& j, std::uint32_t file, std::uin
   const json& t = j["template"];
   if (!t.is_string())
     Fail(file, path + "/template", "expected a template file path, got " + field_codec::Describe(t));
-  const std::string rel = t.get<std::string>();
-  const std::string problem = DataPath::Check(rel);
+  const std::string& rel = t.get_ref<const std::string&>();
+  const std::string& problem = ResolveTemplate(rel).problem;
   if (!problem.empty()) Fail(file, path + "/template", problem);
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
@@ -141,7 +154,8 @@ PlanNode& ScenePlanner::PlanInstance(const json& j, std::uint32_t file, std::uin
 
 PlanNode& ScenePlanner::PlanTemplateRoot(const std::string& rel, std::uint32_t refFile,
                                          const std::string& refPath, PlanNode* parent, int depth) {
-  const std::string key = DataPath::Normalize(rel);
+  const TemplatePath& where = ResolveTemplate(rel);
+  const std::string& key = where.key;
   for (std::size_t i = 0; i < templateStack_.size(); ++i) {
     if (templateStack_[i] != key) continue;
     std::string chain;
@@ -152,12 +166,12 @@ PlanNode& ScenePlanner::PlanTemplateRoot(const std::string& rel, std::uint32_t r
 
   std::shared_ptr<const json> doc;
   try {
-    doc = templates_.Get(dataDir_, key);
+    doc = templates_.Get(where.file);
   } catch (const DataError& e) {
     if (e.GetKind() != DataError::Kind::MissingFile || plan_.files.empty()) throw;
     Fail(refFile, refPath, "cannot open template " + e.File());
   }
-  const std::uint32_t f = AddFile(DataPath::Join(dataDir_, key), doc);
+  const std::uint32_t f = AddFile(where.file, doc);
   const json& j = *doc;
   if (!j.is_object() || !j.contains("node"))
     Fail(f, "", "expected a template object {\"node\": {...}}");

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -49,9 +50,19 @@ class ScenePlanner {
   bool ApplyProperty(PlanNode& n, const std::string& key, const json& v, std::uint32_t file,
                      const std::string& path) const;
 
+  /// What a template path of the data gives, worked out once per path text: a plan names the
+  /// same few templates many times.
+  struct TemplatePath {
+    std::string problem;  ///< DataPath::Check's answer; the rest is set only when it is ""
+    std::string key;      ///< normalized data-relative path
+    std::string file;     ///< the file under the data directory, as messages name it
+  };
+  const TemplatePath& ResolveTemplate(const std::string& rel);
+
   const TypeRegistry& types_;
   TemplateCache& templates_;
   std::string dataDir_;
   ScenePlan& plan_;
   std::vector<std::string> templateStack_;
+  std::unordered_map<std::string, TemplatePath> templatePaths_;
 };
