@@ -154,10 +154,7 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorldPose) {
 }
 
 Vec3 SceneNode::LocalEulerAngles() const { return math::ToEulerDegrees(localRotation_); }
-void SceneNode::SetLocalEulerAngles(const Vec3& deg) {
-  localRotation_ = math::FromEulerDegrees(deg);
-  TransformChanged();
-}
+void SceneNode::SetLocalEulerAngles(const Vec3& deg) { SetLocal(localRotation_, math::FromEulerDegrees(deg)); }
 
 void SceneNode::TransformChanged() {
   if (!(cached_ & kWatched)) return;  // nobody read it (nor below it) since the last change
@@ -245,8 +242,7 @@ Vec3 SceneNode::Position() const {
 }
 
 void SceneNode::SetPosition(const Vec3& p) {
-  localPosition_ = parent_ ? Vec3(parent_->CachedWorldToLocal() * Vec4(p, 1.0f)) : p;
-  TransformChanged();
+  SetLocal(localPosition_, parent_ ? Vec3(parent_->CachedWorldToLocal() * Vec4(p, 1.0f)) : p);
 }
 
 Quat SceneNode::Rotation() const {

@@ -143,6 +143,48 @@ TEST_F(SceneNodeTest, EveryMoveRefreshesTheCachedWorldValuesBelowIt) {
   }
 }
 
+// Setting a value the node already holds, bit for bit, is no move: the cached values below it
+// stay and the transform version stays (so the physics need not look at the node again). Any
+// other value, even -0 for +0, is a move.
+TEST_F(SceneNodeTest, SettingTheValueANodeHoldsIsNoMove) {
+  SceneNode& parent = Node("parent");
+  parent.SetLocalPosition({1, 2, 3});
+  parent.SetLocalEulerAngles({0, 30, 0});
+  SceneNode& node = Node("node", &parent);
+  node.SetLocalPosition({0.0f, 1.5f, -2.0f});
+  node.SetLocalEulerAngles({10, 0, 0});
+  node.SetLocalScale({2, 2, 2});
+  SceneNode& child = Node("child", &node);
+  struct Case {
+    const char* name;
+    std::function<void(SceneNode&)> set;
+    bool moves;
+  };
+  const std::vector<Case> cases = {
+      {"same local position", [](SceneNode& n) { n.SetLocalPosition({0.0f, 1.5f, -2.0f}); }, false},
+      {"same local rotation", [](SceneNode& n) { n.SetLocalRotation(n.LocalRotation()); }, false},
+      {"same local Euler angles", [](SceneNode& n) { n.SetLocalEulerAngles({10, 0, 0}); }, false},
+      {"same local scale", [](SceneNode& n) { n.SetLocalScale({2, 2, 2}); }, false},
+      {"same world position of the root above", [](SceneNode& n) { n.Parent()->SetPosition(n.Parent()->Position()); }, false},
+      {"-0 for +0", [](SceneNode& n) { n.SetLocalPosition({-0.0f, 1.5f, -2.0f}); }, true},
+      {"another scale", [](SceneNode& n) { n.SetLocalScale({2, 2, 2.5f}); }, true},
+      {"another rotation", [](SceneNode& n) { n.SetLocalEulerAngles({10, 1, 0}); }, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const Vec3 before = child.Position();
+    const std::uint32_t version = child.TransformVersion();
+    k.set(node);
+    EXPECT_EQ(child.TransformVersion() != version, k.moves);
+    if (!k.moves) {
+      EXPECT_EQ(child.Position(), before);
+    }
+    node.SetLocalPosition({0.0f, 1.5f, -2.0f});
+    node.SetLocalEulerAngles({10, 0, 0});
+    node.SetLocalScale({2, 2, 2});
+  }
+}
+
 TEST_F(SceneNodeTest, FindsSeveralTagsInOneWalkInSceneOrder) {
   SceneNode& first = Node("first");
   SceneNode& hidden = Node("hidden");
