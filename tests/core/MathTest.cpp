@@ -1,0 +1,36 @@
+#include "core/Math.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// The plain composition of three glm axis turns, the definition FromEulerDegrees must match.
+Quat ReferenceEuler(const Vec3& e) {
+  const Vec3 r = glm::radians(e);
+  return glm::angleAxis(r.y, Vec3(0, 1, 0)) * glm::angleAxis(r.x, Vec3(1, 0, 0)) *
+         glm::angleAxis(r.z, Vec3(0, 0, 1));
+}
+
+TEST(MathTest, EulerTurnHasTheBitsOfTheAxisTurnComposition) {
+  // Zero angles take a short cut; signed zeros and underflowing angles must come out the same.
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const std::vector<Vec3> cases = {
+      {0, 0, 0},        {-0.0f, -0.0f, -0.0f}, {12, 0, 0},      {0, -12, -0.0f},
+      {-0.0f, 0, 7.5f}, {12, 34, 56},          {-200, 90, 720}, {tiny, -tiny, 0},
+      {12.0f * 1.0f / 60.0f, 0, 0},
+  };
+  for (const Vec3& e : cases) {
+    const Quat got = math::FromEulerDegrees(e);
+    const Quat want = ReferenceEuler(e);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(want[i]))
+          << e.x << "," << e.y << "," << e.z << " component " << i;
+  }
+}
+
+}  // namespace
