@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -27,6 +28,23 @@ TEST(MathTest, EulerTurnHasTheBitsOfTheAxisTurnComposition) {
   for (const Vec3& e : cases) {
     const Quat got = math::FromEulerDegrees(e);
     const Quat want = ReferenceEuler(e);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(want[i]))
+          << e.x << "," << e.y << "," << e.z << " component " << i;
+  }
+}
+
+TEST(MathTest, EulerTurnCacheFollowsEveryChangeOfTheAngles) {
+  // Repeats are served from the cache; any change, even of one bit, is worked out anew.
+  const float step = 200.0f / 60.0f;
+  const std::vector<Vec3> asked = {{0, step, 0},         {0, step, 0},
+                                   {0, step * 0.5f, 0},  {0, std::nextafter(step * 0.5f, 0.0f), 0},
+                                   {0, -step, 0},        {-0.0f, -step, 0},
+                                   {0, step, 0}};
+  math::EulerTurnCache cache;
+  for (const Vec3& e : asked) {
+    const Quat got = cache.Of(e);
+    const Quat want = math::FromEulerDegrees(e);
     for (int i = 0; i < 4; ++i)
       EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(want[i]))
           << e.x << "," << e.y << "," << e.z << " component " << i;
