@@ -130,10 +130,12 @@ void TweenSequence::SeekForward(float target, bool toEnd) {
       for (float b : ends)
         if (b > cursor_ && b < target) stops.push_back(b);
     }
-    std::sort(stops.begin(), stops.end());
-    stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
-    for (float stop : stops)
-      if (!WalkForward(stop, false)) break;
+    if (!stops.empty()) {
+      std::sort(stops.begin(), stops.end());
+      stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+      for (float stop : stops)
+        if (!WalkForward(stop, false)) break;
+    }
     if (!killed_) WalkForward(target, toEnd);
   }
   MergePending();
