@@ -21,32 +21,37 @@ using Color = glm::vec4;
 namespace math {
 /// Rotation from Euler angles in degrees, applied Z, then X, then Y (yaw last).
 Quat FromEulerDegrees(const Vec3& eulerDeg);
-/// FromEulerDegrees of the angles asked for last, worked out again only when they change: a
-/// spin by speed × frame time asks for the same turn frame after frame. Angles count as the
-/// same only with the same bits (so -0 is not 0), which keeps the result exact.
-class EulerTurnCache {
+/// Euler angles in degrees (each 0..360) of a rotation, inverse of FromEulerDegrees.
+Vec3 ToEulerDegrees(const Quat& q);
+/// `Fn` of the argument asked for last, worked out again only when the argument changes.
+/// Arguments count as the same only with the same bits (so -0 is not 0, and a NaN matches its
+/// own bits), which keeps the result exact.
+template <class In, class Out, Out (*Fn)(const In&)>
+class LastResultCache {
  public:
-  const Quat& Of(const Vec3& eulerDeg) {
-    if (!valid_ || !SameBits(eulerDeg, angles_)) {
-      angles_ = eulerDeg;
-      turn_ = FromEulerDegrees(eulerDeg);
+  const Out& Of(const In& in) {
+    if (!valid_ || !SameBits(in, in_)) {
+      in_ = in;
+      out_ = Fn(in);
       valid_ = true;
     }
-    return turn_;
+    return out_;
   }
 
  private:
-  static bool SameBits(const Vec3& a, const Vec3& b) {
-    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
-           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+  static bool SameBits(const In& a, const In& b) {
+    for (int i = 0; i < In::length(); ++i)
+      if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return false;
+    return true;
   }
-  Vec3 angles_{0.0f};
-  Quat turn_{1.0f, 0.0f, 0.0f, 0.0f};
+  In in_{};
+  Out out_{};
   bool valid_ = false;
 };
-/// Euler angles in degrees (each 0..360) of a rotation, inverse of FromEulerDegrees.
-Vec3 ToEulerDegrees(const Quat& q);
+/// A spin by speed × frame time asks for the same turn frame after frame.
+using EulerTurnCache = LastResultCache<Vec3, Quat, FromEulerDegrees>;
+/// A node that settled keeps the same rotation frame after frame.
+using EulerAnglesCache = LastResultCache<Quat, Vec3, ToEulerDegrees>;
 /// Identity rotation.
 inline Quat Identity() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
 /// a + b, held at the int range instead of overflowing (counters such as levels and coins).

@@ -34,7 +34,7 @@ TEST(MathTest, EulerTurnHasTheBitsOfTheAxisTurnComposition) {
   }
 }
 
-TEST(MathTest, EulerTurnCacheFollowsEveryChangeOfTheAngles) {
+TEST(MathTest, EulerCachesFollowEveryChangeOfTheirArgument) {
   // Repeats are served from the cache; any change, even of one bit, is worked out anew.
   const float step = 200.0f / 60.0f;
   const std::vector<Vec3> asked = {{0, step, 0},         {0, step, 0},
@@ -48,6 +48,18 @@ TEST(MathTest, EulerTurnCacheFollowsEveryChangeOfTheAngles) {
     for (int i = 0; i < 4; ++i)
       EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(want[i]))
           << e.x << "," << e.y << "," << e.z << " component " << i;
+  }
+
+  const Quat settled = math::FromEulerDegrees({2, 357, 0});
+  Quat nudged = settled;
+  nudged.y = std::nextafter(nudged.y, 1.0f);
+  math::EulerAnglesCache angles;
+  for (const Quat& q : {settled, settled, nudged, math::Identity(), settled}) {
+    const Vec3 got = angles.Of(q);
+    const Vec3 want = math::ToEulerDegrees(q);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(want[i]))
+          << q.w << "," << q.x << "," << q.y << "," << q.z << " angle " << i;
   }
 }
 
