@@ -99,6 +99,8 @@ float Tween::Elapsed() const {
   return static_cast<float>(loops) * duration_ + loopPos_;
 }
 
+void Tween::Call(const std::function<void()>& fn) { fn(); }
+
 void Tween::Advance(float dt) {
   if (!IsActive() || inAdvance_) return;
   if (!(dt >= 0)) dt = 0;

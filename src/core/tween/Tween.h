@@ -143,19 +143,24 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool TargetAlive() const { return !hasTarget_ || target_.Get() != nullptr; }
   /// Drops every function this tween holds (breaks handle cycles); the tween stays inspectable.
   void Release();
+  // EasedProgress and Fire run in every step of every tween; left to itself the compiler keeps
+  // them out of line in Advance, hence the attribute.
   /// The ease applied to the current loop's progress (reversed on the backward loops of a yoyo).
-  float EasedProgress() const {
+  [[gnu::always_inline]] float EasedProgress() const {
     float p = duration_ > 0 ? std::clamp(loopPos_ / duration_, 0.0f, 1.0f) : 1.0f;
     if (loopType_ == LoopType::Yoyo && loopIndex_ % 2 == 1) p = 1.0f - p;
     return EaseValue(ease_, p);
   }
   /// Calls `fn` when set; false once the tween is killed (by the callback or by its target dying).
-  bool Fire(const std::function<void()>& fn) {
-    if (fn) fn();
+  [[gnu::always_inline]] bool Fire(const std::function<void()>& fn) {
+    if (fn) Call(fn);
     // A callback may have destroyed the target: from then on the tween is silent.
     if (!killed_ && !TargetAlive()) killed_ = true;
     return !killed_;
   }
+
+  /// Runs a callback; out of line, so that the common case of no callback stays small.
+  static void Call(const std::function<void()>& fn);
 
   float duration_;
   float delay_ = 0;
