@@ -62,11 +62,6 @@ void ParticleEffect::Emit(int n) {
 }
 
 void ParticleEffect::Update() {
-  // Most effects wait for their Play with nothing to move or emit.
-  if (!emitting_ && particles_.empty()) {
-    playing_ = false;
-    return;
-  }
   const float dt = GetWorld().GetTime().DeltaTime();
   for (auto& p : particles_) {
     p.age += dt;
