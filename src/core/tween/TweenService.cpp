@@ -118,11 +118,11 @@ void TweenService::Step(float deltaSeconds) {
   for (std::size_t i = 0; i < count; ++i) {
     Tween* const t = tweens_[i].get();
     if (t->nested_ || !t->IsActive()) continue;
-    if (!t->TargetAlive()) {
-      t->killed_ = true;  // quietly, paused or not
+    if (t->paused_) {
+      if (!t->TargetAlive()) t->killed_ = true;  // quietly, paused or not
       continue;
     }
-    if (t->paused_) continue;
+    // Advance itself stops a tween whose target is gone, just as quietly.
     try {
       t->Advance(deltaSeconds);
     } catch (...) {
