@@ -285,8 +285,7 @@ const std::vector<SceneNode*>& World::TagIndex(std::uint32_t number) const {
     tagIndexMade_ = true;
   }
   // A number given out after the walk (TagNumber without a SetTag) has no node yet.
-  static const std::vector<SceneNode*> kNone;
-  return number < tagIndex_.size() ? tagIndex_[number] : kNone;
+  return number < tagIndex_.size() ? tagIndex_[number] : noTaggedNodes_;
 }
 
 const std::vector<SceneNode*>& World::TaggedNodes(std::string_view tag) const {
@@ -433,7 +432,7 @@ void World::Compact() {
 }
 
 void World::RunFirstFrames() {
-  // In place, so that behaviours waiting frame after frame (on inactive nodes) cost no copies:
+  // In place, so that behaviours waiting frame after frame (disabled ones) cost no copies:
   // the waiting ones move to the front in their order; those registered by the hooks of this
   // pass are appended behind the first `n` and stay behind the waiting ones.
   const std::size_t n = pendingFirstFrame_.size();

@@ -260,6 +260,7 @@ class World {
   const std::vector<SceneNode*>& TagIndex(std::uint32_t number) const;
   mutable std::vector<std::vector<SceneNode*>> tagIndex_;
   mutable std::vector<std::uint8_t> staleTags_;  // index: tag number
+  const std::vector<SceneNode*> noTaggedNodes_;   // the answer for a tag no node has
   mutable bool tagIndexMade_ = false;
   std::size_t liveObjects_ = 0;
   std::size_t holes_ = 0;
