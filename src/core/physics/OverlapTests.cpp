@@ -47,6 +47,25 @@ bool SurelyTouching(const btConvexShape& a, const btTransform& ta, const btColli
   const btScalar reach = a.getMargin() + b.getMargin() + kTouchDistance;
   return (p - near).length2() <= reach * reach;
 }
+
+enum class Verdict { Touching, Apart, Unsure };
+
+/// Two spheres (each a point core inside its margin) touch exactly when their centres are within
+/// both radii and the touch distance. The general tests below measure the same distance through
+/// the shapes' frames and differ from it only by rounding, so outside a band a thousand times
+/// wider than that rounding their answer is known; inside the band they decide.
+Verdict SpheresTouching(const btCollisionShape& a, const btTransform& ta, const btCollisionShape& b,
+                        const btTransform& tb) {
+  if (a.getShapeType() != SPHERE_SHAPE_PROXYTYPE || b.getShapeType() != SPHERE_SHAPE_PROXYTYPE)
+    return Verdict::Unsure;
+  const btScalar reach = a.getMargin() + b.getMargin() + kTouchDistance;
+  const btScalar reach2 = reach * reach;
+  const btScalar d2 = (tb.getOrigin() - ta.getOrigin()).length2();
+  constexpr btScalar kBand = btScalar(1e-5);
+  if (d2 < reach2 * (1 - kBand)) return Verdict::Touching;
+  if (d2 > reach2 * (1 + kBand)) return Verdict::Apart;
+  return Verdict::Unsure;
+}
 }  // namespace
 
 void OverlapAlgorithm::Update(const btCollisionObject& a, const btCollisionObject& b) {
@@ -60,7 +79,9 @@ void OverlapAlgorithm::Update(const btCollisionObject& a, const btCollisionObjec
   sa.getAabb(ta, loA, hiA);
   sb.getAabb(tb, loB, hiB);
   if (!TestAabbAgainstAabb2(loA, hiA, loB, hiB)) return;
-  if (SurelyTouching(sa, ta, sb, tb) || SurelyTouching(sb, tb, sa, ta)) {
+  const Verdict spheres = SpheresTouching(sa, ta, sb, tb);
+  if (spheres == Verdict::Apart) return;
+  if (spheres == Verdict::Touching || SurelyTouching(sa, ta, sb, tb) || SurelyTouching(sb, tb, sa, ta)) {
     btManifoldPoint p(btVector3(0, 0, 0), btVector3(0, 0, 0), btVector3(0, 1, 0), 0);
     p.m_positionWorldOnA = ta.getOrigin();
     p.m_positionWorldOnB = tb.getOrigin();
