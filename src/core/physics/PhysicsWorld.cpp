@@ -526,9 +526,11 @@ void PhysicsWorld::SweepMovers() {
   for (PhysicsBody* b : I.moved) {
     const btScalar dist = b->delta.length();
     if (dist < 1e-6f || !b->shape->isConvex()) continue;
+    // Shorter than its own depth plus the thinnest shape around: nothing can be stepped over.
+    // A depth is never negative, so a move within the thinnest shape alone needs no depth.
+    if (dist <= minThickness_) continue;
     const btVector3 dir = b->delta / dist;
     const btTransform& to = b->object->getWorldTransform();
-    // Shorter than its own depth plus the thinnest shape around: nothing can be stepped over.
     if (dist <= DepthAlong(*b->shape, to, dir) + minThickness_) continue;
     ++stats_.sweeps;
     btTransform from = to;
