@@ -289,6 +289,7 @@ void PhysicsWorld::Rebuild(PhysicsBody& b, const Vec3& scale) {
   b.offset = shape.center * scale;
   if (!b.shape) return;  // nothing to collide with (e.g. an empty mesh)
   b.thickness = Thickness(*b.shape);
+  b.inside = InsidePoint(*b.shape);
   minThickness_ = std::min(minThickness_, b.thickness);
 
   const Vec3 pos = node.Position();
@@ -445,6 +446,7 @@ void PhysicsWorld::RescaleHull(PhysicsBody& b, const Vec3& scale) {
   b.scale = scale;
   b.offset = b.collider->Center() * scale;
   b.thickness = Thickness(*b.shape);
+  b.inside = InsidePoint(*b.shape);
   minThickness_ = std::min(minThickness_, b.thickness);
   ++b.generation;  // cached contacts of the old size no longer hold
   b.nodePos = Vec3(NAN);  // to be placed again

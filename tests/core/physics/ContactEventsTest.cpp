@@ -141,17 +141,27 @@ TEST_F(ContactEventsTest, TriggerEntersExactlyWhenTheShapesMeet) {
     const char* shape;
     float gap;  // between the surfaces along x; negative overlaps
     bool enters;
+    bool roundGate = false;  // a sphere of radius 1 instead of a box 2 wide
   };
   const Case cases[] = {
       {"sphere", 0.02f, false}, {"sphere", -0.01f, true}, {"sphere", -1.4f, true},
       {"capsule", 0.02f, false}, {"capsule", -0.01f, true}, {"capsule", -1.4f, true},
       {"box", 0.02f, false},     {"box", -0.01f, true},     {"box", -1.4f, true},
       {"hull", 0.02f, false},    {"hull", -0.01f, true},    {"hull", -1.4f, true},
+      {"sphere", 0.02f, false, true}, {"sphere", 1e-3f, false, true}, {"sphere", -1e-3f, true, true},
+      {"sphere", -1.4f, true, true},  {"hull", 0.02f, false, true},   {"hull", -0.01f, true, true},
+      {"hull", -1.4f, true, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.shape) + " gap " + std::to_string(c.gap));
+    SCOPED_TRACE(std::string(c.shape) + " gap " + std::to_string(c.gap) + (c.roundGate ? " round gate" : ""));
     log.clear();
     SceneNode& gate = Box("gate", {0, 0, 0}, {2, 2, 2}, true);  // faces at x = ±1
+    if (c.roundGate) {
+      world->DestroyImmediate(*gate.GetComponent<BoxCollider>());
+      auto& round = gate.AddComponent<SphereCollider>();
+      round.SetRadius(1.0f);
+      round.SetTrigger(true);
+    }
     SceneNode& other = Node("other");
     other.SetPosition({1.0f + 0.5f + c.gap, 0, 0});  // every shape is 0.5 wide to each side
     if (std::string(c.shape) == "sphere") {
