@@ -394,6 +394,16 @@ void PrefetchAhead(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, std:
   if (i + 2 < count)
     if (const SceneNode* parent = bodies[i + 2]->node->Parent()) __builtin_prefetch(parent);
 }
+
+/// Whether the engine object of `b` must be built anew: its collider, node or rigid body
+/// changed something the object was built from.
+inline bool NeedsRebuild(const PhysicsBody& b) {
+  const Collider& c = *b.collider;
+  const RigidBody* rb = b.rb.Get();
+  const bool rbGone = b.rb.Life() && !rb;
+  return b.dirty || rbGone || c.ShapeRevision() != b.shapeRevision || b.layer != b.node->Layer() ||
+         b.trigger != c.IsTrigger() || (rb && rb->Revision() != b.rbRevision);
+}
 }  // namespace
 
 void PhysicsWorld::SyncFromNodes() {
@@ -402,25 +412,22 @@ void PhysicsWorld::SyncFromNodes() {
   const std::size_t count = I.bodies.size();
   for (std::size_t i = 0; i < count; ++i) {
     PrefetchAhead(I.bodies, i);
-    SyncBody(*I.bodies[i]);
+    PhysicsBody& b = *I.bodies[i];
+    b.moved = false;
+    b.changed = false;
+    b.delta = btVector3(0, 0, 0);
+    // Most bodies stand still: the test that they do stays here, the work goes to SyncBody.
+    // A node that has not moved since its pose was last taken has the pose, scale included,
+    // that the engine object already has.
+    const bool rebuild = NeedsRebuild(b);
+    if (!rebuild && b.nodeVersionKnown && b.node->TransformVersion() == b.nodeVersion) continue;
+    SyncBody(b, rebuild);
   }
   stats_.bodies = I.bodies.size();
 }
 
-void PhysicsWorld::SyncBody(PhysicsBody& b) {
-  Collider& c = *b.collider;
+void PhysicsWorld::SyncBody(PhysicsBody& b, bool rebuild) {
   SceneNode& node = *b.node;
-  b.moved = false;
-  b.changed = false;
-  b.delta = btVector3(0, 0, 0);
-  const std::uint64_t rev = c.ShapeRevision();
-  RigidBody* rb = b.rb.Get();
-  const bool rbGone = b.rb.Life() && !rb;
-  const bool rebuild = b.dirty || rbGone || rev != b.shapeRevision || b.layer != node.Layer() ||
-                       b.trigger != c.IsTrigger() || (rb && rb->Revision() != b.rbRevision);
-  // A node that has not moved since its pose was last taken has the pose, scale included, that
-  // the engine object already has.
-  if (!rebuild && b.nodeVersionKnown && node.TransformVersion() == b.nodeVersion) return;
   Vec3 pos, scale;
   Quat rot;
   node.WorldPose(pos, rot, scale);
