@@ -114,6 +114,20 @@ Verdict Probe(const btConvexShape& a, const btTransform& ta, const btVector3& in
   return Verdict::Unsure;
 }
 
+/// Whether the plane across `axis` (a unit direction in a's frame, from a toward b) parts the
+/// cores of `a` and `b` by clearly more than both margins and the touch distance, which proves
+/// them apart as the distance query would find them. Any direction makes a sound proof; the one
+/// the last query of the pair found between them makes a likely one while they move little.
+bool PartedAlong(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
+                 const btTransform& tb, const btVector3& axis) {
+  const btTransform rel = ta.inverseTimes(tb);  // b's frame in a's
+  const btScalar maxA = axis.dot(a.localGetSupportingVertexWithoutMargin(axis));
+  const btScalar minB = axis.dot(rel * b.localGetSupportingVertexWithoutMargin(-(axis * rel.getBasis())));
+  const btScalar reach = a.getMargin() + b.getMargin() + kTouchDistance;
+  constexpr btScalar kSafe = btScalar(1e-3);
+  return minB - maxA > reach * (1 + kSafe) + kSafe * (std::abs(maxA) + std::abs(minB));
+}
+
 /// Two spheres (each a point core inside its margin) touch exactly when their centres are within
 /// both radii and the touch distance. The general tests below measure the same distance through
 /// the shapes' frames and differ from it only by rounding, so outside a band a thousand times
@@ -158,9 +172,17 @@ void OverlapAlgorithm::Update(const btCollisionObject& a, const btCollisionObjec
     manifold->addManifoldPoint(p);
     return;
   }
+  if (hasAxis && PartedAlong(sa, ta, sb, tb, axis)) return;
   btGjkEpaSolver2::sResults r;
   const btVector3 guess = tb.getOrigin() - ta.getOrigin();
   const bool apart = btGjkEpaSolver2::Distance(&sa, ta, &sb, tb, guess, r);
+  if (apart) {
+    const btVector3 between = (r.witnesses[1] - r.witnesses[0]) * ta.getBasis();
+    if (between.length2() > btScalar(1e-12)) {
+      axis = between.normalized();
+      hasAxis = true;
+    }
+  }
   // Not apart: the cores overlap, or the query failed, which happens when they just touch.
   const btScalar gap = apart ? r.distance - sa.getMargin() - sb.getMargin() : btScalar(-kTouchDistance);
   if (gap > kTouchDistance) return;

@@ -39,6 +39,11 @@ struct OverlapAlgorithm : btCollisionAlgorithm {
     std::uint64_t step = ~std::uint64_t{0} - 1;  // never the step before any step
   };
   Placement placement;
+  /// From the first shape toward the second, in the first one's frame, as the last distance
+  /// query that found them apart measured it (valid with hasAxis): tried as a parting plane
+  /// before the next query.
+  btVector3 axis{0, 0, 0};
+  bool hasAxis = false;
 };
 
 /// Whether a pair is tested for overlap only: neither side pushes (no dynamic body), one is a

@@ -185,3 +185,50 @@ TEST_F(ContactEventsTest, TriggerEntersExactlyWhenTheShapesMeet) {
     Frame();
   }
 }
+
+// A hull closing in on a trigger step by step enters in the step its surface reaches the
+// trigger's, not before and not after, whichever of the quick tests or the distance query
+// decides: a wheel from the side, a long bar from above its end (where the quick tests from
+// its centre prove nothing and the last query's parting direction is tried first).
+TEST_F(ContactEventsTest, AHullClosingInEntersTheStepItMeetsTheTrigger) {
+  struct Case {
+    const char* name;
+    bool bar;        // a bar 4 long and 0.2 thick along x, else a wheel of radius 0.5
+    bool roundGate;  // a sphere of radius 1, else a box 2 wide
+  };
+  const Case cases[] = {{"wheel, box gate", false, false}, {"wheel, round gate", false, true},
+                        {"bar, box gate", true, false},    {"bar, round gate", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    SceneNode& gate = Box("gate", {0, 0, 0}, {2, 2, 2}, true);  // reaches 1 from its centre
+    if (c.roundGate) {
+      world->DestroyImmediate(*gate.GetComponent<BoxCollider>());
+      auto& round = gate.AddComponent<SphereCollider>();
+      round.SetRadius(1.0f);
+      round.SetTrigger(true);
+    }
+    SceneNode& hull = Node("hull");
+    auto& mesh = hull.AddComponent<MeshCollider>();
+    mesh.SetMesh(std::make_shared<const Mesh>(c.bar ? mesh_factory::Box({4.0f, 0.2f, 0.2f})
+                                                    : mesh_factory::Cylinder(0.5f, 1.0f, 32)));
+    mesh.SetConvex(true);
+    // The gate comes down on the bar's end, or the wheel comes in from the side along x.
+    const float reach = c.bar ? 0.1f : 0.5f;  // from the hull's centre to its side facing the gate
+    float gap = 0.05f;  // in small steps: several are tested apart before the shapes meet
+    float enteredAt = 1.0f;
+    for (int i = 0; i < 30 && enteredAt == 1.0f; ++i) {
+      if (c.bar)
+        gate.SetPosition({1.5f, 1.0f + reach + gap, 0});
+      else
+        hull.SetPosition({1.0f + reach + gap, 0, 0});
+      Frame();
+      if (Count("gate trigger hull") > 0) enteredAt = gap;
+      gap -= 0.0025f;
+    }
+    EXPECT_NEAR(enteredAt, 0.005f, 1e-4f);  // the hull keeps a margin of 0.005 around its points
+    world->DestroyImmediate(gate);
+    world->DestroyImmediate(hull);
+    Frame();
+  }
+}
