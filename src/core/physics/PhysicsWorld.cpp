@@ -40,6 +40,7 @@ struct PhysicsWorld::Impl {
   std::vector<Contact> contacts;                 // reused between steps
   ContactPairSet current;                               // reused between steps
   std::vector<PhysicsBody*> moved;               // reused between steps
+  std::vector<PhysicsBody*> dynamic;             // this step's dynamic bodies, in body order
 
   /// Wakes the sleeping dynamic bodies that share a contact manifold with `o`: one resting on a
   /// collider that starts to move, is rebuilt or goes must not stay asleep in the air.
@@ -370,7 +371,6 @@ struct PhysicsWorld::BeganContact {
 void PhysicsWorld::Step(float dt) {
   stats_ = {};
   SyncFromNodes();
-  SetSleepStates();
   Simulate(dt);
   CollectContacts();
   SweepMovers();
@@ -406,9 +406,12 @@ inline bool NeedsRebuild(const PhysicsBody& b) {
 }
 }  // namespace
 
+// Every body in turn takes its node's pose and, unless dynamic, the sleep state that follows
+// (a body's sleep state depends on no other body's pose, so one walk serves both).
 void PhysicsWorld::SyncFromNodes() {
   Impl& I = *impl_;
   I.moved.clear();
+  I.dynamic.clear();
   const std::size_t count = I.bodies.size();
   for (std::size_t i = 0; i < count; ++i) {
     PrefetchAhead(I.bodies, i);
@@ -420,8 +423,12 @@ void PhysicsWorld::SyncFromNodes() {
     // A node that has not moved since its pose was last taken has the pose, scale included,
     // that the engine object already has.
     const bool rebuild = NeedsRebuild(b);
-    if (!rebuild && b.nodeVersionKnown && b.node->TransformVersion() == b.nodeVersion) continue;
-    SyncBody(b, rebuild);
+    if (rebuild || !b.nodeVersionKnown || b.node->TransformVersion() != b.nodeVersion) SyncBody(b, rebuild);
+    if (b.dynamic) {
+      if (b.rigid) I.dynamic.push_back(&b);
+    } else if (b.object) {
+      SetSleepState(b);
+    }
   }
   stats_.bodies = I.bodies.size();
 }
@@ -483,19 +490,14 @@ void PhysicsWorld::PlaceBody(PhysicsBody& b, const Vec3& pos, const Quat& rot) {
 // A collider that stayed where it was sleeps through the step: the engine neither refreshes
 // its box nor tests it against other sleepers (their contacts stand as last computed), and it
 // does not keep the dynamic bodies resting on it awake. Moving ones (and new shapes) wake.
-void PhysicsWorld::SetSleepStates() {
-  Impl& I = *impl_;
-  for (auto& up : I.bodies) {
-    PhysicsBody& b = *up;
-    if (b.dynamic || !b.object) continue;
-    const int state = b.changed ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
-    if (b.object->getActivationState() == state) continue;
-    b.object->forceActivationState(state);
-    if (b.changed) I.WakePartners(b.object.get());
-    if (!b.changed && b.rigid) {  // what the engine would measure for a kinematic body at rest
-      b.rigid->setLinearVelocity(btVector3(0, 0, 0));
-      b.rigid->setAngularVelocity(btVector3(0, 0, 0));
-    }
+void PhysicsWorld::SetSleepState(PhysicsBody& b) {
+  const int state = b.changed ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
+  if (b.object->getActivationState() == state) return;
+  b.object->forceActivationState(state);
+  if (b.changed) impl_->WakePartners(b.object.get());
+  if (!b.changed && b.rigid) {  // what the engine would measure for a kinematic body at rest
+    b.rigid->setLinearVelocity(btVector3(0, 0, 0));
+    b.rigid->setAngularVelocity(btVector3(0, 0, 0));
   }
 }
 
@@ -560,9 +562,8 @@ void PhysicsWorld::SweepMovers() {
 }
 
 void PhysicsWorld::PosesToNodes() {
-  for (auto& up : impl_->bodies) {
-    PhysicsBody& b = *up;
-    if (!b.dynamic || !b.rigid) continue;
+  for (PhysicsBody* body : impl_->dynamic) {
+    PhysicsBody& b = *body;
     const btTransform& t = b.rigid->getWorldTransform();
     const Quat rot = FromBt(t.getRotation());
     const Vec3 pos = FromBt(t.getOrigin()) - rot * b.offset;

@@ -101,7 +101,7 @@ class PhysicsWorld {
   void SyncBody(PhysicsBody& b, bool rebuild);
   void RescaleHull(PhysicsBody& b, const Vec3& scale);
   void PlaceBody(PhysicsBody& b, const Vec3& pos, const Quat& rot);
-  void SetSleepStates();
+  void SetSleepState(PhysicsBody& b);
   void Simulate(float dt);
   void CollectContacts();
   void SweepMovers();
