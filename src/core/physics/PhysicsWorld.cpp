@@ -37,7 +37,9 @@ struct PhysicsWorld::Impl {
     Vec3 point;
     Vec3 normalOnB;
   };
-  std::vector<Contact> contacts;                 // reused between steps
+  // The pairs touching in this step that did not after the previous one, in contact order
+  // (reused between steps).
+  std::vector<Contact> entered;
   ContactPairSet current;                               // reused between steps
   std::vector<PhysicsBody*> moved;               // reused between steps
   std::vector<PhysicsBody*> dynamic;             // this step's dynamic bodies, in body order
@@ -508,10 +510,11 @@ void PhysicsWorld::Simulate(float dt) {
   I.dispatcher.Prune();
 }
 
-// The pairs touching at the new poses, in manifold order, each once with its first touching point.
+// The pairs touching at the new poses, in manifold order, each once; those that did not touch
+// after the previous step are kept with their first touching point.
 void PhysicsWorld::CollectContacts() {
   Impl& I = *impl_;
-  I.contacts.clear();
+  I.entered.clear();
   I.current.Clear();
   const int manifolds = I.dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
@@ -523,8 +526,9 @@ void PhysicsWorld::CollectContacts() {
       auto* a = static_cast<PhysicsBody*>(m->getBody0()->getUserPointer());
       auto* b = static_cast<PhysicsBody*>(m->getBody1()->getUserPointer());
       if (!a || !b) break;
-      if (I.current.Insert(ContactPairSet::Key(a->serial, b->serial)))
-        I.contacts.push_back({a, b, FromBt(p.getPositionWorldOnB()), FromBt(p.m_normalWorldOnB)});
+      const std::uint64_t key = ContactPairSet::Key(a->serial, b->serial);
+      if (I.current.Insert(key) && !I.touching.Contains(key))
+        I.entered.push_back({a, b, FromBt(p.getPositionWorldOnB()), FromBt(p.m_normalWorldOnB)});
       break;
     }
   }
@@ -555,8 +559,8 @@ void PhysicsWorld::SweepMovers() {
                      [](const auto& x, const auto& y) { return x.fraction < y.fraction; });
     for (auto& h : hits.hits) {
       if (!h.body) continue;
-      if (I.current.Insert(ContactPairSet::Key(b->serial, h.body->serial)))
-        I.contacts.push_back({b, h.body, h.point, h.normal});
+      const std::uint64_t key = ContactPairSet::Key(b->serial, h.body->serial);
+      if (I.current.Insert(key) && !I.touching.Contains(key)) I.entered.push_back({b, h.body, h.point, h.normal});
     }
   }
 }
@@ -582,9 +586,7 @@ void PhysicsWorld::PosesToNodes() {
 std::vector<PhysicsWorld::BeganContact> PhysicsWorld::DiffContacts() {
   Impl& I = *impl_;
   std::vector<BeganContact> began;
-  for (auto& c : I.contacts) {
-    const std::uint64_t key = ContactPairSet::Key(c.a->serial, c.b->serial);
-    if (I.touching.Contains(key)) continue;
+  for (auto& c : I.entered) {
     began.push_back({Ref<Collider>(c.a->collider), Ref<Collider>(c.b->collider), c.a->rb, c.b->rb,
                      c.point, c.normalOnB, VelocityOf(*c.a), VelocityOf(*c.b)});
   }
