@@ -132,11 +132,9 @@ bool PartedAlong(const btConvexShape& a, const btTransform& ta, const btConvexSh
 /// both radii and the touch distance. The general tests below measure the same distance through
 /// the shapes' frames and differ from it only by rounding, so outside a band a thousand times
 /// wider than that rounding their answer is known; inside the band they decide.
-Verdict SpheresTouching(const btCollisionShape& a, const btTransform& ta, const btCollisionShape& b,
+Verdict SpheresTouching(const btSphereShape& a, const btTransform& ta, const btSphereShape& b,
                         const btTransform& tb) {
-  if (a.getShapeType() != SPHERE_SHAPE_PROXYTYPE || b.getShapeType() != SPHERE_SHAPE_PROXYTYPE)
-    return Verdict::Unsure;
-  const btScalar reach = a.getMargin() + b.getMargin() + kTouchDistance;
+  const btScalar reach = a.getRadius() + b.getRadius() + kTouchDistance;
   const btScalar reach2 = reach * reach;
   const btScalar d2 = (tb.getOrigin() - ta.getOrigin()).length2();
   constexpr btScalar kBand = btScalar(1e-5);
@@ -152,16 +150,29 @@ void OverlapAlgorithm::Update(const btCollisionObject& a, const btCollisionObjec
   const btTransform& ta = a.getWorldTransform();
   const btTransform& tb = b.getWorldTransform();
   manifold->clearManifold();
-  // Boxes apart (they include the margins): nothing to compute.
+  // Boxes apart (they include the margins): nothing to compute. Two spheres (the most common
+  // pair: rows of pickups) get theirs as the shapes make them, centre ± radius, without calls.
+  const bool spheres = sa.getShapeType() == SPHERE_SHAPE_PROXYTYPE && sb.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
   btVector3 loA, hiA, loB, hiB;
-  sa.getAabb(ta, loA, hiA);
-  sb.getAabb(tb, loB, hiB);
+  if (spheres) {
+    const btScalar ra = static_cast<const btSphereShape&>(sa).getRadius();
+    const btScalar rb = static_cast<const btSphereShape&>(sb).getRadius();
+    const btVector3 extentA(ra, ra, ra), extentB(rb, rb, rb);
+    loA = ta.getOrigin() - extentA;
+    hiA = ta.getOrigin() + extentA;
+    loB = tb.getOrigin() - extentB;
+    hiB = tb.getOrigin() + extentB;
+  } else {
+    sa.getAabb(ta, loA, hiA);
+    sb.getAabb(tb, loB, hiB);
+  }
   if (!TestAabbAgainstAabb2(loA, hiA, loB, hiB)) return;
-  const Verdict spheres = SpheresTouching(sa, ta, sb, tb);
-  if (spheres == Verdict::Apart) return;
+  Verdict v = spheres ? SpheresTouching(static_cast<const btSphereShape&>(sa), ta,
+                                        static_cast<const btSphereShape&>(sb), tb)
+                      : Verdict::Unsure;
+  if (v == Verdict::Apart) return;
   const auto* pa = static_cast<const PhysicsBody*>(a.getUserPointer());
   const auto* pb = static_cast<const PhysicsBody*>(b.getUserPointer());
-  Verdict v = spheres;
   if (v == Verdict::Unsure) v = Probe(sa, ta, pa->inside, sb, tb);
   if (v == Verdict::Unsure) v = Probe(sb, tb, pb->inside, sa, ta);
   if (v == Verdict::Apart) return;
