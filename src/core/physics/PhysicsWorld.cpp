@@ -418,9 +418,8 @@ void PhysicsWorld::SyncFromNodes() {
   for (std::size_t i = 0; i < count; ++i) {
     PrefetchAhead(I.bodies, i);
     PhysicsBody& b = *I.bodies[i];
-    b.moved = false;
+    b.moved = false;  // and its delta stands for nothing until PlaceBody sets both
     b.changed = false;
-    b.delta = btVector3(0, 0, 0);
     // Most bodies stand still: the test that they do stays here, the work goes to SyncBody.
     // A node that has not moved since its pose was last taken has the pose, scale included,
     // that the engine object already has.
