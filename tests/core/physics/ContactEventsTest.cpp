@@ -26,6 +26,17 @@ class ContactEventsTest : public WorldFixture {
     n.AddComponent<ContactLogger>(&log);
     return n;
   }
+  /// A logging trigger "gate" at the origin reaching 1 from its centre: a box 2 wide or a sphere.
+  SceneNode& Gate(bool round) {
+    SceneNode& gate = Box("gate", {0, 0, 0}, {2, 2, 2}, true);
+    if (round) {
+      world->DestroyImmediate(*gate.GetComponent<BoxCollider>());
+      auto& sphere = gate.AddComponent<SphereCollider>();
+      sphere.SetRadius(1.0f);
+      sphere.SetTrigger(true);
+    }
+    return gate;
+  }
   long Count(const std::string& line) const { return std::count(log.begin(), log.end(), line); }
   long Logged(const std::string& text) const {
     const auto& entries = world->GetServices().Log().Entries();
@@ -155,13 +166,7 @@ TEST_F(ContactEventsTest, TriggerEntersExactlyWhenTheShapesMeet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.shape) + " gap " + std::to_string(c.gap) + (c.roundGate ? " round gate" : ""));
     log.clear();
-    SceneNode& gate = Box("gate", {0, 0, 0}, {2, 2, 2}, true);  // faces at x = ±1
-    if (c.roundGate) {
-      world->DestroyImmediate(*gate.GetComponent<BoxCollider>());
-      auto& round = gate.AddComponent<SphereCollider>();
-      round.SetRadius(1.0f);
-      round.SetTrigger(true);
-    }
+    SceneNode& gate = Gate(c.roundGate);  // faces at x = ±1
     SceneNode& other = Node("other");
     other.SetPosition({1.0f + 0.5f + c.gap, 0, 0});  // every shape is 0.5 wide to each side
     if (std::string(c.shape) == "sphere") {
@@ -201,13 +206,7 @@ TEST_F(ContactEventsTest, AHullClosingInEntersTheStepItMeetsTheTrigger) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log.clear();
-    SceneNode& gate = Box("gate", {0, 0, 0}, {2, 2, 2}, true);  // reaches 1 from its centre
-    if (c.roundGate) {
-      world->DestroyImmediate(*gate.GetComponent<BoxCollider>());
-      auto& round = gate.AddComponent<SphereCollider>();
-      round.SetRadius(1.0f);
-      round.SetTrigger(true);
-    }
+    SceneNode& gate = Gate(c.roundGate);  // reaches 1 from its centre
     SceneNode& hull = Node("hull");
     auto& mesh = hull.AddComponent<MeshCollider>();
     mesh.SetMesh(std::make_shared<const Mesh>(c.bar ? mesh_factory::Box({4.0f, 0.2f, 0.2f})
