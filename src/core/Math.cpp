@@ -2,13 +2,23 @@
 
 #include <cmath>
 
+namespace {
+// glm::angleAxis, without the sine and cosine of a zero angle (most turns leave two axes at
+// zero): sin(±0) is ±0 and cos(±0) is 1 exactly, so the quaternion has the same bits.
+Quat AxisTurn(float radians, const Vec3& axis) {
+  const float half = radians * 0.5f;
+  if (half == 0.0f) return Quat(1.0f, axis * half);
+  return Quat(std::cos(half), axis * std::sin(half));
+}
+}  // namespace
+
 namespace math {
 
 Quat FromEulerDegrees(const Vec3& e) {
   const Vec3 r = glm::radians(e);
-  const Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));
-  const Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));
-  const Quat qz = glm::angleAxis(r.z, Vec3(0, 0, 1));
+  const Quat qx = AxisTurn(r.x, Vec3(1, 0, 0));
+  const Quat qy = AxisTurn(r.y, Vec3(0, 1, 0));
+  const Quat qz = AxisTurn(r.z, Vec3(0, 0, 1));
   // Z first, then X, then Y: the order a runner's yaw/pitch/roll reads naturally in.
   return qy * qx * qz;
 }

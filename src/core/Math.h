@@ -1,6 +1,8 @@
 #pragma once
 // Vector kinds shared by the engine layer and the game: thin aliases over GLM.
+#include <bit>
 #include <climits>
+#include <cstdint>
 
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/glm.hpp>
@@ -21,6 +23,35 @@ namespace math {
 Quat FromEulerDegrees(const Vec3& eulerDeg);
 /// Euler angles in degrees (each 0..360) of a rotation, inverse of FromEulerDegrees.
 Vec3 ToEulerDegrees(const Quat& q);
+/// `Fn` of the argument asked for last, worked out again only when the argument changes.
+/// Arguments count as the same only with the same bits (so -0 is not 0, and a NaN matches its
+/// own bits), which keeps the result exact.
+template <class In, class Out, Out (*Fn)(const In&)>
+class LastResultCache {
+ public:
+  const Out& Of(const In& in) {
+    if (!valid_ || !SameBits(in, in_)) {
+      in_ = in;
+      out_ = Fn(in);
+      valid_ = true;
+    }
+    return out_;
+  }
+
+ private:
+  static bool SameBits(const In& a, const In& b) {
+    for (int i = 0; i < In::length(); ++i)
+      if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return false;
+    return true;
+  }
+  In in_{};
+  Out out_{};
+  bool valid_ = false;
+};
+/// A spin by speed × frame time asks for the same turn frame after frame.
+using EulerTurnCache = LastResultCache<Vec3, Quat, FromEulerDegrees>;
+/// A node that settled keeps the same rotation frame after frame.
+using EulerAnglesCache = LastResultCache<Quat, Vec3, ToEulerDegrees>;
 /// Identity rotation.
 inline Quat Identity() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
 /// a + b, held at the int range instead of overflowing (counters such as levels and coins).

@@ -154,10 +154,7 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorldPose) {
 }
 
 Vec3 SceneNode::LocalEulerAngles() const { return math::ToEulerDegrees(localRotation_); }
-void SceneNode::SetLocalEulerAngles(const Vec3& deg) {
-  localRotation_ = math::FromEulerDegrees(deg);
-  TransformChanged();
-}
+void SceneNode::SetLocalEulerAngles(const Vec3& deg) { SetLocal(localRotation_, math::FromEulerDegrees(deg)); }
 
 void SceneNode::TransformChanged() {
   if (!(cached_ & kWatched)) return;  // nobody read it (nor below it) since the last change
@@ -187,7 +184,29 @@ void SceneNode::CachePose() const {
   worldPosition_ = p;
   worldRotation_ = glm::normalize(q);
   worldScale_ = s;
-  cached_ |= kPose;
+  cached_ |= kPosition | kRotationScale;
+}
+
+void SceneNode::CachePosition() const {
+  Watch();
+  Vec3 p = localPosition_;
+  for (const SceneNode* n = parent_; n; n = n->parent_)
+    p = n->localPosition_ + n->localRotation_ * (n->localScale_ * p);
+  worldPosition_ = p;
+  cached_ |= kPosition;
+}
+
+void SceneNode::CacheRotationScale() const {
+  Watch();
+  Quat q = localRotation_;
+  Vec3 s = localScale_;
+  for (const SceneNode* n = parent_; n; n = n->parent_) {
+    q = n->localRotation_ * q;
+    s *= n->localScale_;
+  }
+  worldRotation_ = glm::normalize(q);
+  worldScale_ = s;
+  cached_ |= kRotationScale;
 }
 
 const Mat4& SceneNode::CachedLocalToWorld() const {
@@ -218,17 +237,16 @@ Mat4 SceneNode::LocalToWorld() const { return CachedLocalToWorld(); }
 Mat4 SceneNode::WorldToLocal() const { return CachedWorldToLocal(); }
 
 Vec3 SceneNode::Position() const {
-  if (!(cached_ & kPose)) CachePose();
+  if (!(cached_ & kPosition)) CachePosition();
   return worldPosition_;
 }
 
 void SceneNode::SetPosition(const Vec3& p) {
-  localPosition_ = parent_ ? Vec3(parent_->CachedWorldToLocal() * Vec4(p, 1.0f)) : p;
-  TransformChanged();
+  SetLocal(localPosition_, parent_ ? Vec3(parent_->CachedWorldToLocal() * Vec4(p, 1.0f)) : p);
 }
 
 Quat SceneNode::Rotation() const {
-  if (!(cached_ & kPose)) CachePose();
+  if (!(cached_ & kRotationScale)) CacheRotationScale();
   return worldRotation_;
 }
 
@@ -244,12 +262,17 @@ Vec3 SceneNode::EulerAngles() const { return math::ToEulerDegrees(Rotation()); }
 void SceneNode::SetEulerAngles(const Vec3& deg) { SetRotation(math::FromEulerDegrees(deg)); }
 
 Vec3 SceneNode::LossyScale() const {
-  if (!(cached_ & kPose)) CachePose();
+  if (!(cached_ & kRotationScale)) CacheRotationScale();
   return worldScale_;
 }
 
 void SceneNode::WorldPose(Vec3& position, Quat& rotation, Vec3& scale) const {
-  if (!(cached_ & kPose)) CachePose();
+  if (!(cached_ & (kPosition | kRotationScale))) {
+    CachePose();
+  } else {
+    if (!(cached_ & kPosition)) CachePosition();
+    if (!(cached_ & kRotationScale)) CacheRotationScale();
+  }
   position = worldPosition_;
   rotation = worldRotation_;
   scale = worldScale_;

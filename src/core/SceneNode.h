@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,23 +71,15 @@ class SceneNode final : public Object {
 
   // Transform. Rotations are quaternions; Euler helpers use degrees (applied Z, X, then Y).
   // World values are cached: each is worked out through the parents on its first read after
-  // this node or an ancestor moved, and served from the cache until the next move.
+  // this node or an ancestor moved, and served from the cache until the next move. Setting a
+  // value the node already holds, bit for bit, is no move.
   /// Position, rotation and scale relative to the parent (world units).
   const Vec3& LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vec3& p) {
-    localPosition_ = p;
-    TransformChanged();
-  }
+  void SetLocalPosition(const Vec3& p) { SetLocal(localPosition_, p); }
   const Quat& LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quat& q) {
-    localRotation_ = glm::normalize(q);
-    TransformChanged();
-  }
+  void SetLocalRotation(const Quat& q) { SetLocal(localRotation_, glm::normalize(q)); }
   const Vec3& LocalScale() const { return localScale_; }
-  void SetLocalScale(const Vec3& s) {
-    localScale_ = s;
-    TransformChanged();
-  }
+  void SetLocalScale(const Vec3& s) { SetLocal(localScale_, s); }
   /// Local rotation as Euler degrees, each 0..360.
   Vec3 LocalEulerAngles() const;
   void SetLocalEulerAngles(const Vec3& deg);
@@ -183,8 +176,18 @@ class SceneNode final : public Object {
   // The cache. A node is watched once a world value of it has been read; a watched node's
   // ancestors are all watched, so a move stops going down at the first node nobody read.
   void TransformChanged();
+  template <class V>
+  void SetLocal(V& local, const V& value) {
+    if (std::memcmp(&local, &value, sizeof value) == 0) return;
+    local = value;
+    TransformChanged();
+  }
   void Watch() const;
+  // Position and rotation with scale are walked apart: many readers want the position alone,
+  // and each is worked out exactly as in the one walk of all three.
   void CachePose() const;
+  void CachePosition() const;
+  void CacheRotationScale() const;
   const Mat4& CachedLocalToWorld() const;
   const Mat4& CachedWorldToLocal() const;
 
@@ -203,7 +206,7 @@ class SceneNode final : public Object {
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale_{1.0f};
-  enum : std::uint8_t { kWatched = 1, kPose = 2, kMatrix = 4, kInverse = 8 };
+  enum : std::uint8_t { kWatched = 1, kPosition = 2, kRotationScale = 4, kMatrix = 8, kInverse = 16 };
   mutable std::uint8_t cached_ = 0;  // which world values below are up to date
   std::uint32_t transformVersion_ = 0;
   mutable Vec3 worldPosition_{0.0f};

@@ -35,8 +35,9 @@ TEST_F(SceneNodeTest, WorldPoseFollowsTheHierarchy) {
   ExpectNear(c.EulerAngles(), {0, 90, 0}, 1e-2f);
 }
 
-// The one-walk pose must give bit for bit what the three getters give: the physics copies it
-// to the engine and compares it with the last pose to see whether a collider moved.
+// The one-walk pose must give bit for bit what the three getters give (each walks the parents
+// on its own): the physics copies it to the engine and compares it with the last pose to see
+// whether a collider moved.
 TEST_F(SceneNodeTest, OneWalkWorldPoseEqualsTheGetters) {
   SceneNode& a = Node("a");
   a.SetLocalPosition({3.1f, -0.7f, 12.9f});
@@ -50,12 +51,16 @@ TEST_F(SceneNodeTest, OneWalkWorldPoseEqualsTheGetters) {
   c.SetLocalPosition({-1.1f, 0.01f, 0.5f});
   c.SetLocalEulerAngles({0, 200, 3});
   for (const SceneNode* n : {&a, &b, &c}) {
+    const Vec3 position = n->Position();
+    const Quat rotation = n->Rotation();
+    const Vec3 lossyScale = n->LossyScale();
+    a.SetLocalPosition(a.LocalPosition());  // drops the cached values below it
     Vec3 pos, scale;
     Quat rot;
     n->WorldPose(pos, rot, scale);
-    EXPECT_EQ(pos, n->Position()) << n->Name();
-    EXPECT_EQ(rot, n->Rotation()) << n->Name();
-    EXPECT_EQ(scale, n->LossyScale()) << n->Name();
+    EXPECT_EQ(pos, position) << n->Name();
+    EXPECT_EQ(rot, rotation) << n->Name();
+    EXPECT_EQ(scale, lossyScale) << n->Name();
   }
 }
 
@@ -110,6 +115,7 @@ TEST_F(SceneNodeTest, EveryMoveRefreshesTheCachedWorldValuesBelowIt) {
     n.other.SetLocalPosition({-10, 0, 5});
     // Read only the node at the bottom, so that the ancestors are cached through it.
     (void)n.c.Position();
+    (void)n.c.Rotation();
     (void)n.c.LocalToWorld();
     (void)n.c.WorldToLocal();
     const std::uint32_t version = n.c.TransformVersion();
@@ -134,6 +140,48 @@ TEST_F(SceneNodeTest, EveryMoveRefreshesTheCachedWorldValuesBelowIt) {
     ExpectNear(Vec3(n.c.LocalToWorld() * Vec4(1, 1, 1, 1)), Vec3(matrix * Vec4(1, 1, 1, 1)), 1e-4f);
     ExpectNear(n.c.InverseTransformPoint(pos), Vec3(0.0f), 1e-4f);
     for (SceneNode* r : {&n.a, &n.other}) world->DestroyImmediate(*r);
+  }
+}
+
+// Setting a value the node already holds, bit for bit, is no move: the cached values below it
+// stay and the transform version stays (so the physics need not look at the node again). Any
+// other value, even -0 for +0, is a move.
+TEST_F(SceneNodeTest, SettingTheValueANodeHoldsIsNoMove) {
+  SceneNode& parent = Node("parent");
+  parent.SetLocalPosition({1, 2, 3});
+  parent.SetLocalEulerAngles({0, 30, 0});
+  SceneNode& node = Node("node", &parent);
+  node.SetLocalPosition({0.0f, 1.5f, -2.0f});
+  node.SetLocalEulerAngles({10, 0, 0});
+  node.SetLocalScale({2, 2, 2});
+  SceneNode& child = Node("child", &node);
+  struct Case {
+    const char* name;
+    std::function<void(SceneNode&)> set;
+    bool moves;
+  };
+  const std::vector<Case> cases = {
+      {"same local position", [](SceneNode& n) { n.SetLocalPosition({0.0f, 1.5f, -2.0f}); }, false},
+      {"same local rotation", [](SceneNode& n) { n.SetLocalRotation(n.LocalRotation()); }, false},
+      {"same local Euler angles", [](SceneNode& n) { n.SetLocalEulerAngles({10, 0, 0}); }, false},
+      {"same local scale", [](SceneNode& n) { n.SetLocalScale({2, 2, 2}); }, false},
+      {"same world position of the root above", [](SceneNode& n) { n.Parent()->SetPosition(n.Parent()->Position()); }, false},
+      {"-0 for +0", [](SceneNode& n) { n.SetLocalPosition({-0.0f, 1.5f, -2.0f}); }, true},
+      {"another scale", [](SceneNode& n) { n.SetLocalScale({2, 2, 2.5f}); }, true},
+      {"another rotation", [](SceneNode& n) { n.SetLocalEulerAngles({10, 1, 0}); }, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const Vec3 before = child.Position();
+    const std::uint32_t version = child.TransformVersion();
+    k.set(node);
+    EXPECT_EQ(child.TransformVersion() != version, k.moves);
+    if (!k.moves) {
+      EXPECT_EQ(child.Position(), before);
+    }
+    node.SetLocalPosition({0.0f, 1.5f, -2.0f});
+    node.SetLocalEulerAngles({10, 0, 0});
+    node.SetLocalScale({2, 2, 2});
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/SceneNode.h"
 #include "core/animation/AlphaTarget.h"
@@ -11,13 +12,35 @@ Vec3 ClipTrack::Evaluate(float time) const {
   if (keys.empty()) return Vec3(0.0f);
   if (time <= keys.front().time) return keys.front().value;
   if (time >= keys.back().time) return keys.back().value;
-  auto next = std::upper_bound(keys.begin(), keys.end(), time,
-                               [](float t, const ClipKey& k) { return t < k.time; });
+  // The first key after `time` (what std::upper_bound finds): the one found last time or the
+  // one after it when they bracket `time`, else searched for.
+  auto brackets = [&](std::size_t i) {
+    return i > 0 && i < keys.size() && keys[i - 1].time <= time && time < keys[i].time;
+  };
+  if (!brackets(nextKey_) && !brackets(++nextKey_)) {
+    nextKey_ = static_cast<std::size_t>(
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const ClipKey& k) { return t < k.time; }) -
+        keys.begin());
+  }
+  const auto next = keys.begin() + static_cast<std::ptrdiff_t>(nextKey_);
   const ClipKey& b = *next;
   const ClipKey& a = *(next - 1);
   const float span = b.time - a.time;
   const float k = span > 0 ? (time - a.time) / span : 1.0f;
   return a.value + (b.value - a.value) * k;
+}
+
+Quat ClipTrack::Rotation(const Vec3& euler) const {
+  // Compared bit for bit, so that what is kept stands only for the very same input (== would
+  // take -0 for +0).
+  if (!hasRotation_ || std::memcmp(&euler, &rotationEuler_, sizeof euler) != 0 ||
+      std::memcmp(&base, &rotationBase_, sizeof base) != 0) {
+    rotation_ = base * math::FromEulerDegrees(euler);
+    rotationEuler_ = euler;
+    rotationBase_ = base;
+    hasRotation_ = true;
+  }
+  return rotation_;
 }
 
 float AnimationClip::ClipTime(float playTime) const {
@@ -49,7 +72,7 @@ void AnimationClip::Apply(float time, SceneNode& owner, float weight) const {
         node->SetLocalPosition(glm::mix(node->LocalPosition(), v, weight));
         break;
       case ClipProperty::Rotation: {
-        const Quat q = t.base * math::FromEulerDegrees(v);
+        const Quat q = t.Rotation(v);
         node->SetLocalRotation(weight >= 1.0f ? q : glm::slerp(node->LocalRotation(), q, weight));
         break;
       }

@@ -37,6 +37,17 @@ struct ClipTrack {
 
   /// Interpolated value at `time`.
   Vec3 Evaluate(float time) const;
+  /// `base` turned by Euler degrees `euler`.
+  Quat Rotation(const Vec3& euler) const;
+
+ private:
+  // What the last calls found: a clip plays forward, so the next key is mostly the one found
+  // last time, and many rotation tracks hold still. Each is checked before it is used.
+  mutable std::size_t nextKey_ = 0;
+  mutable bool hasRotation_ = false;
+  mutable Vec3 rotationEuler_{0.0f};
+  mutable Quat rotationBase_ = math::Identity();
+  mutable Quat rotation_ = math::Identity();
 };
 
 /// A keyframed animation: tracks over a length of time, played once (holding the last pose) or

@@ -33,28 +33,23 @@ void AnimationSystem::Remove(Animator& a) { RemoveFrom(animators_, a); }
 void AnimationSystem::Add(ClipPlayer& p) { AddOnce(players_, p); }
 void AnimationSystem::Remove(ClipPlayer& p) { RemoveFrom(players_, p); }
 
-// Walk by index over the length at the start: a pass may enable or disable others.
+// Walk by index over the length at the start: a pass may enable or disable others (and so
+// move the list; each entry is read before its call, not after).
 void AnimationSystem::AnimationPass() {
   const float dt = world_.GetTime().DeltaTime();
   const std::size_t players = players_.size();
-  for (std::size_t i = 0; i < players && i < players_.size(); ++i) {
-    Ref<ClipPlayer> p = players_[i];
-    if (p) p->Advance(dt);
-  }
+  for (std::size_t i = 0; i < players && i < players_.size(); ++i)
+    if (ClipPlayer* p = players_[i].Get()) p->Advance(dt);
   const std::size_t animators = animators_.size();
-  for (std::size_t i = 0; i < animators && i < animators_.size(); ++i) {
-    Ref<Animator> a = animators_[i];
-    if (a) a->Evaluate(dt);
-  }
+  for (std::size_t i = 0; i < animators && i < animators_.size(); ++i)
+    if (Animator* a = animators_[i].Get()) a->Evaluate(dt);
   Compact(players_);
   Compact(animators_);
 }
 
 void AnimationSystem::IKPass() {
   const std::size_t animators = animators_.size();
-  for (std::size_t i = 0; i < animators && i < animators_.size(); ++i) {
-    Ref<Animator> a = animators_[i];
-    if (a) a->RunIK();
-  }
+  for (std::size_t i = 0; i < animators && i < animators_.size(); ++i)
+    if (Animator* a = animators_[i].Get()) a->RunIK();
   Compact(animators_);
 }

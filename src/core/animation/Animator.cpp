@@ -59,17 +59,19 @@ void Animator::BuildClips() {
                             [&](const AnimationClip& c) { return c.name == s.clip; });
     stateClips_.push_back(own != controller.clips.end() ? *own : procedural_clips::Make(s.clip, rig));
   }
+  transitionStates_.clear();
+  for (const AnimatorTransition& t : controller.transitions)
+    transitionStates_.push_back({t.from == "Any", controller.FindState(t.from), controller.FindState(t.to)});
   state_ = controller.FindState(controller.defaultState);
   if (state_ < 0 && !controller.states.empty()) state_ = 0;
   stateTime_ = 0;
   fromState_ = -1;
 }
 
-bool Animator::Holds(const AnimatorTransition& t) const {
-  const int to = controller.FindState(t.to);
-  if (t.from == "Any") {
-    if (to == state_) return false;
-  } else if (IsInTransition() || controller.FindState(t.from) != state_) {
+bool Animator::Holds(const AnimatorTransition& t, const TransitionStates& states) const {
+  if (states.fromAny) {
+    if (states.to == state_) return false;
+  } else if (IsInTransition() || states.from != state_) {
     return false;
   }
   if (t.exitTime >= 0) {
@@ -82,10 +84,9 @@ bool Animator::Holds(const AnimatorTransition& t) const {
   return true;
 }
 
-void Animator::Take(const AnimatorTransition& t) {
+void Animator::Take(const AnimatorTransition& t, int to) {
   for (const AnimatorCondition& c : t.conditions)
     if (c.isTrigger) ConsumeTrigger(c.parameter);
-  const int to = controller.FindState(t.to);
   if (t.duration > 0) {
     fromState_ = state_;
     fromTime_ = stateTime_;
@@ -100,17 +101,18 @@ void Animator::Take(const AnimatorTransition& t) {
 
 void Animator::Evaluate(float deltaTime) {
   if (state_ < 0) return;
-  for (const AnimatorTransition& t : controller.transitions) {
-    if (Holds(t)) {
-      Take(t);
+  const auto& transitions = controller.transitions;
+  for (std::size_t i = 0; i < transitions.size(); ++i) {
+    if (Holds(transitions[i], transitionStates_[i])) {
+      Take(transitions[i], transitionStates_[i].to);
       break;
     }
   }
   // A trigger asking for the state that is already playing is used up, so that it cannot
   // fire much later, after some other transition.
-  for (const AnimatorTransition& t : controller.transitions)
-    if (t.from == "Any" && controller.FindState(t.to) == state_)
-      for (const AnimatorCondition& c : t.conditions)
+  for (std::size_t i = 0; i < transitions.size(); ++i)
+    if (transitionStates_[i].fromAny && transitionStates_[i].to == state_)
+      for (const AnimatorCondition& c : transitions[i].conditions)
         if (c.isTrigger) ConsumeTrigger(c.parameter);
   auto& st = controller.states[static_cast<std::size_t>(state_)];
   stateTime_ += deltaTime * st.speed;
@@ -130,12 +132,17 @@ void Animator::Evaluate(float deltaTime) {
 }
 
 void Animator::RunIK() {
-  std::vector<Ref<Behaviour>> listeners;
+  // Gathered before the calls (a hook may add or remove components) into the kept list, taken
+  // out while the hooks run so that an IK pass they start gathers its own.
+  std::vector<Ref<Behaviour>> listeners = std::move(listeners_);
+  listeners.clear();
   for (auto& c : Node().Components())
     if (Behaviour* b = c->AsBehaviour(); b && b != this) listeners.emplace_back(b);
   for (auto& r : listeners)
     if (Behaviour* b = r.Get(); b && b->IsActiveAndEnabled() && !b->IsMarkedForDestruction())
       GetWorld().RunHook(*b, "OnAnimatorIK", [b] { b->OnAnimatorIK(0); });
+  listeners.clear();
+  listeners_ = std::move(listeners);
   if (!IsActiveAndEnabled()) return;
   SolveHand(Goal(AvatarIKGoal::RightHand), rig.rightUpperArm.Get(), rig.rightLowerArm.Get(),
             rig.rightHand.Get());

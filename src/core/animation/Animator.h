@@ -83,8 +83,15 @@ class Animator : public Behaviour {
   IKGoal& Goal(AvatarIKGoal g) { return goals_[static_cast<std::size_t>(g)]; }
   const IKGoal& Goal(AvatarIKGoal g) const { return goals_[static_cast<std::size_t>(g)]; }
   void BuildClips();
-  bool Holds(const AnimatorTransition& t) const;
-  void Take(const AnimatorTransition& t);
+  // A transition's states by index, found once when the clips are built (the controller does
+  // not change after that).
+  struct TransitionStates {
+    bool fromAny = false;
+    int from = -1;
+    int to = -1;
+  };
+  bool Holds(const AnimatorTransition& t, const TransitionStates& states) const;
+  void Take(const AnimatorTransition& t, int to);
   void SolveHand(const IKGoal& goal, SceneNode* upper, SceneNode* lower, SceneNode* hand);
 
   AnimatorController controller;
@@ -93,6 +100,8 @@ class Animator : public Behaviour {
   std::map<std::string, bool> triggers_;
   std::vector<std::string> triggerLog_;
   std::vector<AnimationClip> stateClips_;  // one per state
+  std::vector<TransitionStates> transitionStates_;  // one per transition
+  std::vector<Ref<Behaviour>> listeners_;  // RunIK's list, kept for its capacity
   int state_ = -1;
   float stateTime_ = 0;
   int fromState_ = -1;  // state faded from, -1 when not in a transition

@@ -74,17 +74,41 @@ void VirtualCamera::OnEnable() {
 
 void VirtualCamera::OnDisable() { GetWorld().CameraRigs().Remove(*this); }
 
+bool VirtualCamera::ExtensionsCurrent() const {
+  const auto& components = Node().Components();
+  if (components.size() != gatheredFrom_.size()) return false;
+  for (std::size_t i = 0; i < components.size(); ++i)
+    if (components[i].get() != gatheredFrom_[i].first || components[i]->InstanceId() != gatheredFrom_[i].second)
+      return false;
+  return true;
+}
+
+void VirtualCamera::GatherExtensions(std::vector<Ref<CameraRigExtension>>& out) const {
+  out.clear();
+  for (CameraRigExtension* e : Node().GetComponents<CameraRigExtension>()) out.emplace_back(e);
+}
+
 void VirtualCamera::CallExtensions(CameraStage stage, float deltaTime) {
-  // Gathered first: an extension may add or remove components.
-  std::vector<Ref<CameraRigExtension>> extensions;
-  for (CameraRigExtension* e : Node().GetComponents<CameraRigExtension>())
-    extensions.emplace_back(e);
+  // Gathered before the calls: an extension may add or remove components, which the next
+  // stage sees. A call made from inside an extension gathers a list of its own.
+  std::vector<Ref<CameraRigExtension>> nestedList;
+  const bool nested = callingExtensions_;
+  if (nested) {
+    GatherExtensions(nestedList);
+  } else if (!ExtensionsCurrent()) {
+    GatherExtensions(extensions_);
+    gatheredFrom_.clear();
+    for (const auto& c : Node().Components()) gatheredFrom_.emplace_back(c.get(), c->InstanceId());
+  }
+  const std::vector<Ref<CameraRigExtension>>& extensions = nested ? nestedList : extensions_;
+  callingExtensions_ = true;
   // Each under the world's hook guard: a throwing extension is logged and loses only its own
   // correction; the rig and the other extensions go on.
   for (auto& ref : extensions)
     if (CameraRigExtension* e = ref.Get(); e && e->IsActiveAndEnabled())
       GetWorld().RunHook(*e, "PostPipelineStageCallback",
                          [&] { e->PostPipelineStageCallback(*this, stage, state_, deltaTime); });
+  callingExtensions_ = nested;
 }
 
 void VirtualCamera::UpdateRig(SceneNode& driven, float deltaTime) {

@@ -1,4 +1,8 @@
 #pragma once
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "core/Behaviour.h"
 #include "core/Math.h"
 #include "core/Ref.h"
@@ -7,6 +11,8 @@
 template <class T>
 class TypeBuilder;
 class SceneNode;
+class Component;
+class CameraRigExtension;
 
 /// The body stage of a rig: keeps the camera at the follow target plus an offset.
 struct CameraTransposer {
@@ -61,9 +67,16 @@ class VirtualCamera : public Behaviour {
 
  private:
   void CallExtensions(CameraStage stage, float deltaTime);
+  bool ExtensionsCurrent() const;
+  void GatherExtensions(std::vector<Ref<CameraRigExtension>>& out) const;
 
   CameraTransposer body_;
   CameraComposer aim_;
   CameraState state_;
   bool valid_ = false;
+  // The node's extensions, gathered again only when its components are no longer the same
+  // objects in the same order as `gatheredFrom_` (pointer and instance id) records.
+  std::vector<Ref<CameraRigExtension>> extensions_;
+  std::vector<std::pair<const Component*, std::uint64_t>> gatheredFrom_;
+  bool callingExtensions_ = false;
 };

@@ -9,9 +9,10 @@
 /// again reads no file. Owned by SceneManager; entries live until `Clear`.
 class TemplateCache {
  public:
-  /// Parsed content of template `rel` (a checked data-relative path) under `dataDir`; reads it
-  /// on first use. Throws DataError like `JsonFile::Read`; failures are not cached.
-  std::shared_ptr<const nlohmann::json> Get(const std::string& dataDir, const std::string& rel);
+  /// Parsed content of the template file `file` (`DataPath::Join(dataDir, rel)` of a checked
+  /// data-relative path); reads it on first use. Throws DataError like `JsonFile::Read`;
+  /// failures are not cached.
+  std::shared_ptr<const nlohmann::json> Get(const std::string& file);
   /// Number of cached files.
   std::size_t Size() const { return docs_.size(); }
   void Clear() { docs_.clear(); }

@@ -93,13 +93,7 @@ float Evaluate(Ease ease, float t) {
 
 }  // namespace
 
-float EaseValue(Ease ease, float t) {
-  // The ends are pinned rather than computed: several curves (Expo, Elastic) only approach
-  // 0 or 1, and a tween must land exactly on its end value.
-  if (!(t > 0.0f)) return 0.0f;  // also maps NaN to the start
-  if (t >= 1.0f) return 1.0f;
-  return Evaluate(ease, t);
-}
+float ease_detail::Curve(Ease ease, float t) { return Evaluate(ease, t); }
 
 const std::vector<std::pair<std::string, Ease>>& EaseNames() {
   static const std::vector<std::pair<std::string, Ease>> names = {

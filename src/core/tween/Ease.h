@@ -40,9 +40,20 @@ enum class Ease {
   InOutBounce,
 };
 
+namespace ease_detail {
+/// The curve of `ease` strictly inside 0..1.
+float Curve(Ease ease, float t);
+}  // namespace ease_detail
+
 /// Eased progress of `t` (clamped to 0..1) under `ease`. Pure; callable from anywhere.
 /// Values outside the enumeration behave as Linear.
-float EaseValue(Ease ease, float t);
+inline float EaseValue(Ease ease, float t) {
+  // The ends are pinned rather than computed: several curves (Expo, Elastic) only approach
+  // 0 or 1, and a tween must land exactly on its end value.
+  if (!(t > 0.0f)) return 0.0f;  // also maps NaN to the start
+  if (t >= 1.0f) return 1.0f;
+  return ease == Ease::Linear ? t : ease_detail::Curve(ease, t);
+}
 
 /// Names of every ease ("Linear", "OutQuad", ...) in enumeration order, for scene data.
 const std::vector<std::pair<std::string, Ease>>& EaseNames();

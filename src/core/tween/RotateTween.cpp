@@ -15,7 +15,7 @@ void RotateTween::Apply(int loopIndex, float eased) {
   if (delta == 0.0f) return;
   SceneNode* n = node_.Get();
   if (!n) return;
-  n->SetLocalRotation(n->LocalRotation() * math::FromEulerDegrees(turn_ * delta));
+  n->SetLocalRotation(n->LocalRotation() * stepTurn_.Of(turn_ * delta));
 }
 
 void RotateTween::OnRewind() {

@@ -27,4 +27,6 @@ class RotateTween final : public Tween {
   // Fraction of the turn already applied within loop `appliedLoop_`.
   float applied_ = 0;
   int appliedLoop_ = 0;
+  // A steady linear turn at a steady frame time often repeats the previous step's turn.
+  math::EulerTurnCache stepTurn_;
 };

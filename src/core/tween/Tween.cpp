@@ -99,26 +99,7 @@ float Tween::Elapsed() const {
   return static_cast<float>(loops) * duration_ + loopPos_;
 }
 
-float Tween::LocalTime() const {
-  return delayElapsed_ + static_cast<float>(loopIndex_) * duration_ + loopPos_;
-}
-
-float Tween::Span() const {
-  return delay_ + duration_ * static_cast<float>(loops_ < 0 ? 1 : loops_);
-}
-
-float Tween::EasedProgress() const {
-  float p = duration_ > 0 ? std::clamp(loopPos_ / duration_, 0.0f, 1.0f) : 1.0f;
-  if (loopType_ == LoopType::Yoyo && loopIndex_ % 2 == 1) p = 1.0f - p;
-  return EaseValue(ease_, p);
-}
-
-bool Tween::Fire(const std::function<void()>& fn) {
-  if (fn) fn();
-  // A callback may have destroyed the target: from then on the tween is silent.
-  if (!killed_ && !TargetAlive()) killed_ = true;
-  return !killed_;
-}
+void Tween::Call(const std::function<void()>& fn) { fn(); }
 
 void Tween::Advance(float dt) {
   if (!IsActive() || inAdvance_) return;

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -134,14 +135,32 @@ class Tween : public std::enable_shared_from_this<Tween> {
   /// Back to local time 0 without writing (its sequence restarts).
   void Rewind();
   /// Local time: delay elapsed plus time played.
-  float LocalTime() const;
+  float LocalTime() const {
+    return delayElapsed_ + static_cast<float>(loopIndex_) * duration_ + loopPos_;
+  }
   /// Length of delay plus every loop, for a tween inside a sequence (forever counts as once).
-  float Span() const;
+  float Span() const { return delay_ + duration_ * static_cast<float>(loops_ < 0 ? 1 : loops_); }
   bool TargetAlive() const { return !hasTarget_ || target_.Get() != nullptr; }
   /// Drops every function this tween holds (breaks handle cycles); the tween stays inspectable.
   void Release();
-  float EasedProgress() const;
-  bool Fire(const std::function<void()>& fn);
+  // EasedProgress and Fire run in every step of every tween; left to itself the compiler keeps
+  // them out of line in Advance, hence the attribute.
+  /// The ease applied to the current loop's progress (reversed on the backward loops of a yoyo).
+  [[gnu::always_inline]] float EasedProgress() const {
+    float p = duration_ > 0 ? std::clamp(loopPos_ / duration_, 0.0f, 1.0f) : 1.0f;
+    if (loopType_ == LoopType::Yoyo && loopIndex_ % 2 == 1) p = 1.0f - p;
+    return EaseValue(ease_, p);
+  }
+  /// Calls `fn` when set; false once the tween is killed (by the callback or by its target dying).
+  [[gnu::always_inline]] bool Fire(const std::function<void()>& fn) {
+    if (fn) Call(fn);
+    // A callback may have destroyed the target: from then on the tween is silent.
+    if (!killed_ && !TargetAlive()) killed_ = true;
+    return !killed_;
+  }
+
+  /// Runs a callback; out of line, so that the common case of no callback stays small.
+  static void Call(const std::function<void()>& fn);
 
   float duration_;
   float delay_ = 0;

@@ -124,19 +124,33 @@ void TweenSequence::SeekForward(float target, bool toEnd) {
     // Stop at every start and end of an item on the way, so that with a long step the items
     // still finish and begin in time order (an item reads its start value only after the items
     // before it have written their ends). Most steps cross none and need no list.
-    std::vector<float> stops;
-    for (const auto& item : items_) {
-      const float ends[2] = {item.at, item.tween ? item.at + item.tween->Span() : item.at};
-      for (float b : ends)
-        if (b > cursor_ && b < target) stops.push_back(b);
-    }
-    std::sort(stops.begin(), stops.end());
-    stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
-    for (float stop : stops)
-      if (!WalkForward(stop, false)) break;
+    if (CrossesItemEnds(target)) WalkItemEndsBefore(target);
     if (!killed_) WalkForward(target, toEnd);
   }
   MergePending();
+}
+
+bool TweenSequence::CrossesItemEnds(float target) const {
+  for (const auto& item : items_) {
+    if (item.at > cursor_ && item.at < target) return true;
+    if (!item.tween) continue;
+    const float end = item.at + item.tween->Span();
+    if (end > cursor_ && end < target) return true;
+  }
+  return false;
+}
+
+void TweenSequence::WalkItemEndsBefore(float target) {
+  std::vector<float> stops;
+  for (const auto& item : items_) {
+    const float ends[2] = {item.at, item.tween ? item.at + item.tween->Span() : item.at};
+    for (float b : ends)
+      if (b > cursor_ && b < target) stops.push_back(b);
+  }
+  std::sort(stops.begin(), stops.end());
+  stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+  for (float stop : stops)
+    if (!WalkForward(stop, false)) break;
 }
 
 bool TweenSequence::WalkForward(float stop, bool toEnd) {

@@ -91,6 +91,10 @@ class TweenSequence final : public Tween {
   void Add(Item item);
   void MergePending();
   void SeekForward(float target, bool toEnd);
+  /// True when a start or end of an item lies strictly between the clock and `target`.
+  bool CrossesItemEnds(float target) const;
+  /// Walks to each of those in time order.
+  void WalkItemEndsBefore(float target);
   void SeekBackward(float target);
   /// Brings every item up to (down to) clock time `stop`; false once the sequence is killed.
   bool WalkForward(float stop, bool toEnd);

@@ -112,16 +112,17 @@ void TweenService::Step(float deltaSeconds) {
   if (!(deltaSeconds >= 0)) deltaSeconds = 0;
   stepping_ = true;
   // Only the tweens present when the step began; callbacks may append more (they begin next
-  // step), and each is held by a local handle while it runs, so killing it is safe.
+  // step). Nothing leaves the list until the loop is over, so the list's handle keeps each
+  // tween alive while it runs, even when a callback kills it or appends (moving the handles).
   const std::size_t count = tweens_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    const TweenPtr t = tweens_[i];
+    Tween* const t = tweens_[i].get();
     if (t->nested_ || !t->IsActive()) continue;
-    if (!t->TargetAlive()) {
-      t->killed_ = true;  // quietly, paused or not
+    if (t->paused_) {
+      if (!t->TargetAlive()) t->killed_ = true;  // quietly, paused or not
       continue;
     }
-    if (t->paused_) continue;
+    // Advance itself stops a tween whose target is gone, just as quietly.
     try {
       t->Advance(deltaSeconds);
     } catch (...) {

@@ -29,12 +29,12 @@ void CameraParallax::OnFirstFrame() { GetWorld().GetInput().SetGyroEnabled(true)
 void CameraParallax::Update() {
   const InputData d = GetInputData();
   if (SceneNode* parent = m_CameraParent.Get()) {
-    const Vec3 e = parent->LocalEulerAngles();
+    const Vec3 e = parentAngles_.Of(parent->LocalRotation());
     parent->SetLocalEulerAngles(Vec3(FixAngle(e.x),
                                      Clamp(d.horizontal + FixAngle(e.y), m_YAngleMinMax.x, m_YAngleMinMax.y),
                                      FixAngle(e.z)));
   }
-  const Vec3 f = Node().LocalEulerAngles();
+  const Vec3 f = ownAngles_.Of(Node().LocalRotation());
   Node().SetLocalEulerAngles(Vec3(Clamp(d.vertical + FixAngle(f.x), m_XAngleMinMax.x, m_XAngleMinMax.y),
                                   FixAngle(f.y), FixAngle(f.z)));
 }

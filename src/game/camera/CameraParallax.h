@@ -46,4 +46,7 @@ class CameraParallax : public Behaviour {
   float smoothSpeed = 5;
   Vec2 m_XAngleMinMax{-3.0f, 3.0f};
   Vec2 m_YAngleMinMax{-3.0f, 3.0f};
+  // The Euler angles of each node's rotation: still while the phone is, so mostly the same.
+  math::EulerAnglesCache parentAngles_;
+  math::EulerAnglesCache ownAngles_;
 };

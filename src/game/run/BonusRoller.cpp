@@ -16,7 +16,7 @@ void BonusRoller::Describe(TypeBuilder<BonusRoller>& b) {
 void BonusRoller::Update() {
   SceneNode& node = Node();
   const float dt = GetWorld().GetTime().DeltaTime();
-  node.SetLocalRotation(node.LocalRotation() * math::FromEulerDegrees(rollDirection * rollSpeed * dt));
+  node.SetLocalRotation(node.LocalRotation() * turn_.Of(rollDirection * rollSpeed * dt));
 }
 
 void BonusRoller::OnTriggerEnter(Collider& other) {

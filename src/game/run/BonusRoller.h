@@ -22,4 +22,5 @@ class BonusRoller : public Behaviour {
   Vec3 rollDirection{0.0f};
   float rollSpeed = 200;
   bool used_ = false;
+  math::EulerTurnCache turn_;  // the frame's spin, the same while the frame time is
 };

@@ -29,7 +29,7 @@ void CoinController::Update() { RotateCoin(); }
 
 void CoinController::RotateCoin() {
   const Vec3 step = rollDirection * rollSpeed * GetWorld().GetTime().DeltaTime();
-  Node().SetLocalRotation(Node().LocalRotation() * math::FromEulerDegrees(step));
+  Node().SetLocalRotation(Node().LocalRotation() * turn_.Of(step));
 }
 
 void CoinController::OnTriggerEnter(Collider& other) {

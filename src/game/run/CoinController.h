@@ -46,4 +46,5 @@ class CoinController : public Behaviour {
   Ref<SceneNode> canvas;
   Ref<SceneNode> coinsCounter;
   bool isCollected = false;
+  math::EulerTurnCache turn_;  // the frame's spin, the same while the frame time is
 };

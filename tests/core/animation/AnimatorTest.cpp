@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -62,6 +63,33 @@ class HandProbe : public Behaviour {
   Vec3 seen{0.0f};
   void LateUpdate() override { seen = hand->Position(); }
 };
+
+// A track remembers where it found its keys and the rotation it made last; asked in any order
+// (forward, back, wrapped round, outside its keys, a value of -0 after +0, a new base) it must
+// answer what a fresh search and a fresh rotation give, bit for bit.
+TEST(ClipTrackTest, AnswersAsAFreshSearchWhateverOrderItIsAskedIn) {
+  ClipTrack track;
+  for (int i = 0; i <= 12; ++i)
+    track.keys.push_back({0.25f * static_cast<float>(i) + (i > 6 ? 0.1f : 0.0f), Vec3(std::sin(float(i)), float(i * i), -float(i))});
+  auto fresh = [&](float time) {
+    ClipTrack copy;
+    copy.keys = track.keys;
+    return copy.Evaluate(time);
+  };
+  for (float time : {0.3f, 0.4f, 0.55f, 0.8f, 1.6f, 1.61f, 0.1f, 2.9f, 3.0f, 3.2f, -1.0f, 0.0f, 0.26f, 1.75f, 1.8f, 1.85f})
+    EXPECT_EQ(track.Evaluate(time), fresh(time)) << time;
+  for (const auto& [euler, base] : {std::pair{Vec3(10, 20, 30), math::Identity()},
+                                    std::pair{Vec3(10, 20, 30), math::Identity()},
+                                    std::pair{Vec3(0.0f, 0.0f, 0.0f), math::Identity()},
+                                    std::pair{Vec3(-0.0f, 0.0f, 0.0f), math::Identity()},
+                                    std::pair{Vec3(-0.0f, 0.0f, 0.0f), math::FromEulerDegrees({0, 90, 0})},
+                                    std::pair{Vec3(10, 20, 30), math::FromEulerDegrees({0, 90, 0})}}) {
+    track.base = base;
+    const Quat q = track.Rotation(euler);
+    const Quat want = base * math::FromEulerDegrees(euler);
+    EXPECT_EQ(std::memcmp(&q, &want, sizeof q), 0) << euler.x << " " << euler.y << " " << euler.z;
+  }
+}
 
 class AnimatorTest : public WorldFixture {
  protected:

@@ -33,6 +33,18 @@ class StageRecorder : public CameraRigExtension {
   }
 };
 
+// Adds a recorder to its node after its first body stage.
+class RecorderAdder : public CameraRigExtension {
+ public:
+  std::vector<std::string>* log = nullptr;
+  StageRecorder* added = nullptr;
+  void PostPipelineStageCallback(VirtualCamera&, CameraStage stage, CameraState&, float) override {
+    if (stage != CameraStage::Body || added) return;
+    added = &Node().AddComponent<StageRecorder>();
+    added->log = log;
+  }
+};
+
 class ThrowingExtension : public CameraRigExtension {
  public:
   void PostPipelineStageCallback(VirtualCamera&, CameraStage stage, CameraState&, float) override {
@@ -93,6 +105,25 @@ TEST_F(VirtualCameraTest, ExtensionsRunAfterEachStageAndTheirCorrectionsApply) {
   Frame();
   EXPECT_EQ(stages.size(), 8u);
   EXPECT_EQ(camNode.Position(), Vec3(0, 4, -8));
+}
+
+// The rig keeps its list of extensions between stages and frames; one added by a stage is
+// called from the next stage on, one removed is not called again.
+TEST_F(VirtualCameraTest, ExtensionsAddedOrRemovedOnTheWayAreCalledFromTheNextStage) {
+  auto& rig = MakeRig("Rig");
+  std::vector<std::string> stages;
+  auto& adder = rig.Node().AddComponent<RecorderAdder>();
+  adder.log = &stages;
+  Frame();
+  EXPECT_EQ(stages, (std::vector<std::string>{"aim!", "noise!", "final!"}));
+  Frame();
+  EXPECT_EQ(stages.size(), 7u);
+  world->DestroyImmediate(*adder.added);
+  auto& late = rig.Node().AddComponent<StageRecorder>();
+  late.log = &stages;
+  stages.clear();
+  Frame();
+  EXPECT_EQ(stages, (std::vector<std::string>{"body", "aim", "noise", "final"}));
 }
 
 TEST_F(VirtualCameraTest, AThrowingExtensionIsLoggedAndTheRigAndTheOtherExtensionsGoOn) {
