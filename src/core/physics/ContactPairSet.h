@@ -4,7 +4,8 @@
 #include <vector>
 
 /// Set of pair keys (never 0) that keeps its storage from step to step: open addressing over a
-/// power-of-two table, so a step's inserts allocate nothing once it has grown.
+/// power-of-two table, so a step's inserts allocate nothing once it has grown. The lookups are
+/// inline: the contact walk after every step makes one per touching pair.
 class ContactPairSet {
  public:
   /// The key of the unordered pair of two collider serials.
@@ -14,8 +15,24 @@ class ContactPairSet {
   }
 
   /// True when `key` was not in the set yet.
-  bool Insert(std::uint64_t key);
-  bool Contains(std::uint64_t key) const;
+  bool Insert(std::uint64_t key) {
+    if (2 * (size_ + 1) > slots_.size()) Grow();
+    std::size_t i = Slot(key);
+    while (slots_[i] != 0) {
+      if (slots_[i] == key) return false;
+      i = (i + 1) & (slots_.size() - 1);
+    }
+    slots_[i] = key;
+    used_.push_back(i);
+    ++size_;
+    return true;
+  }
+  bool Contains(std::uint64_t key) const {
+    if (size_ == 0) return false;
+    for (std::size_t i = Slot(key); slots_[i] != 0; i = (i + 1) & (slots_.size() - 1))
+      if (slots_[i] == key) return true;
+    return false;
+  }
   void Clear();
   std::size_t Size() const { return size_; }
   void Swap(ContactPairSet& o) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
+
 struct PhysicsBody;
 
 /// A manifold point counts as touching up to this separation; Bullet keeps points a little
@@ -28,6 +30,20 @@ struct OverlapAlgorithm : btCollisionAlgorithm {
   void Update(const btCollisionObject& a, const btCollisionObject& b);
 
   btPersistentManifold* manifold;
+  /// The pair's placement (second object in the first's frame, ordered by serial) and both
+  /// objects' generations when Update last ran, and the last step that found it unchanged or
+  /// ran Update; the dispatcher skips Update while a step finds the placement unchanged.
+  struct Placement {
+    btTransform relative = btTransform::getIdentity();
+    std::uint32_t genA = 0, genB = 0;
+    std::uint64_t step = ~std::uint64_t{0} - 1;  // never the step before any step
+  };
+  Placement placement;
+  /// From the first shape toward the second, in the first one's frame, as the last distance
+  /// query that found them apart measured it (valid with hasAxis): tried as a parting plane
+  /// before the next query.
+  btVector3 axis{0, 0, 0};
+  bool hasAxis = false;
 };
 
 /// Whether a pair is tested for overlap only: neither side pushes (no dynamic body), one is a

@@ -38,8 +38,9 @@ struct PhysicsBody {
   // node has not moved and the step leaves the engine object as it is.
   std::uint32_t nodeVersion = 0;
   bool nodeVersionKnown = false;
-  btVector3 delta{0, 0, 0};  // motion of this step (kinematic colliders)
+  btVector3 delta{0, 0, 0};  // motion of this step (kinematic colliders), while `moved`
   float thickness = 0;       // smallest width of the shape (0 for triangle meshes)
+  btVector3 inside{0, 0, 0};  // a point inside the shape's core, in its frame (InsidePoint)
   bool moved = false;
   bool changed = false;  // moved, rebuilt or rescaled in this step (non-dynamic bodies)
   // Whether anyone may hear this collider's trigger / collision enters, as of `hearStep`

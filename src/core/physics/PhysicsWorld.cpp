@@ -37,9 +37,12 @@ struct PhysicsWorld::Impl {
     Vec3 point;
     Vec3 normalOnB;
   };
-  std::vector<Contact> contacts;                 // reused between steps
+  // The pairs touching in this step that did not after the previous one, in contact order
+  // (reused between steps).
+  std::vector<Contact> entered;
   ContactPairSet current;                               // reused between steps
   std::vector<PhysicsBody*> moved;               // reused between steps
+  std::vector<PhysicsBody*> dynamic;             // this step's dynamic bodies, in body order
 
   /// Wakes the sleeping dynamic bodies that share a contact manifold with `o`: one resting on a
   /// collider that starts to move, is rebuilt or goes must not stay asleep in the air.
@@ -289,6 +292,7 @@ void PhysicsWorld::Rebuild(PhysicsBody& b, const Vec3& scale) {
   b.offset = shape.center * scale;
   if (!b.shape) return;  // nothing to collide with (e.g. an empty mesh)
   b.thickness = Thickness(*b.shape);
+  b.inside = InsidePoint(*b.shape);
   minThickness_ = std::min(minThickness_, b.thickness);
 
   const Vec3 pos = node.Position();
@@ -369,7 +373,6 @@ struct PhysicsWorld::BeganContact {
 void PhysicsWorld::Step(float dt) {
   stats_ = {};
   SyncFromNodes();
-  SetSleepStates();
   Simulate(dt);
   CollectContacts();
   SweepMovers();
@@ -393,33 +396,46 @@ void PrefetchAhead(const std::vector<std::unique_ptr<PhysicsBody>>& bodies, std:
   if (i + 2 < count)
     if (const SceneNode* parent = bodies[i + 2]->node->Parent()) __builtin_prefetch(parent);
 }
+
+/// Whether the engine object of `b` must be built anew: its collider, node or rigid body
+/// changed something the object was built from.
+inline bool NeedsRebuild(const PhysicsBody& b) {
+  const Collider& c = *b.collider;
+  const RigidBody* rb = b.rb.Get();
+  const bool rbGone = b.rb.Life() && !rb;
+  return b.dirty || rbGone || c.ShapeRevision() != b.shapeRevision || b.layer != b.node->Layer() ||
+         b.trigger != c.IsTrigger() || (rb && rb->Revision() != b.rbRevision);
+}
 }  // namespace
 
+// Every body in turn takes its node's pose and, unless dynamic, the sleep state that follows
+// (a body's sleep state depends on no other body's pose, so one walk serves both).
 void PhysicsWorld::SyncFromNodes() {
   Impl& I = *impl_;
   I.moved.clear();
+  I.dynamic.clear();
   const std::size_t count = I.bodies.size();
   for (std::size_t i = 0; i < count; ++i) {
     PrefetchAhead(I.bodies, i);
-    SyncBody(*I.bodies[i]);
+    PhysicsBody& b = *I.bodies[i];
+    b.moved = false;  // and its delta stands for nothing until PlaceBody sets both
+    b.changed = false;
+    // Most bodies stand still: the test that they do stays here, the work goes to SyncBody.
+    // A node that has not moved since its pose was last taken has the pose, scale included,
+    // that the engine object already has.
+    const bool rebuild = NeedsRebuild(b);
+    if (rebuild || !b.nodeVersionKnown || b.node->TransformVersion() != b.nodeVersion) SyncBody(b, rebuild);
+    if (b.dynamic) {
+      if (b.rigid) I.dynamic.push_back(&b);
+    } else if (b.object) {
+      SetSleepState(b);
+    }
   }
   stats_.bodies = I.bodies.size();
 }
 
-void PhysicsWorld::SyncBody(PhysicsBody& b) {
-  Collider& c = *b.collider;
+void PhysicsWorld::SyncBody(PhysicsBody& b, bool rebuild) {
   SceneNode& node = *b.node;
-  b.moved = false;
-  b.changed = false;
-  b.delta = btVector3(0, 0, 0);
-  const std::uint64_t rev = c.ShapeRevision();
-  RigidBody* rb = b.rb.Get();
-  const bool rbGone = b.rb.Life() && !rb;
-  const bool rebuild = b.dirty || rbGone || rev != b.shapeRevision || b.layer != node.Layer() ||
-                       b.trigger != c.IsTrigger() || (rb && rb->Revision() != b.rbRevision);
-  // A node that has not moved since its pose was last taken has the pose, scale included, that
-  // the engine object already has.
-  if (!rebuild && b.nodeVersionKnown && node.TransformVersion() == b.nodeVersion) return;
   Vec3 pos, scale;
   Quat rot;
   node.WorldPose(pos, rot, scale);
@@ -445,6 +461,7 @@ void PhysicsWorld::RescaleHull(PhysicsBody& b, const Vec3& scale) {
   b.scale = scale;
   b.offset = b.collider->Center() * scale;
   b.thickness = Thickness(*b.shape);
+  b.inside = InsidePoint(*b.shape);
   minThickness_ = std::min(minThickness_, b.thickness);
   ++b.generation;  // cached contacts of the old size no longer hold
   b.nodePos = Vec3(NAN);  // to be placed again
@@ -474,19 +491,14 @@ void PhysicsWorld::PlaceBody(PhysicsBody& b, const Vec3& pos, const Quat& rot) {
 // A collider that stayed where it was sleeps through the step: the engine neither refreshes
 // its box nor tests it against other sleepers (their contacts stand as last computed), and it
 // does not keep the dynamic bodies resting on it awake. Moving ones (and new shapes) wake.
-void PhysicsWorld::SetSleepStates() {
-  Impl& I = *impl_;
-  for (auto& up : I.bodies) {
-    PhysicsBody& b = *up;
-    if (b.dynamic || !b.object) continue;
-    const int state = b.changed ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
-    if (b.object->getActivationState() == state) continue;
-    b.object->forceActivationState(state);
-    if (b.changed) I.WakePartners(b.object.get());
-    if (!b.changed && b.rigid) {  // what the engine would measure for a kinematic body at rest
-      b.rigid->setLinearVelocity(btVector3(0, 0, 0));
-      b.rigid->setAngularVelocity(btVector3(0, 0, 0));
-    }
+void PhysicsWorld::SetSleepState(PhysicsBody& b) {
+  const int state = b.changed ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
+  if (b.object->getActivationState() == state) return;
+  b.object->forceActivationState(state);
+  if (b.changed) impl_->WakePartners(b.object.get());
+  if (!b.changed && b.rigid) {  // what the engine would measure for a kinematic body at rest
+    b.rigid->setLinearVelocity(btVector3(0, 0, 0));
+    b.rigid->setAngularVelocity(btVector3(0, 0, 0));
   }
 }
 
@@ -497,10 +509,11 @@ void PhysicsWorld::Simulate(float dt) {
   I.dispatcher.Prune();
 }
 
-// The pairs touching at the new poses, in manifold order, each once with its first touching point.
+// The pairs touching at the new poses, in manifold order, each once; those that did not touch
+// after the previous step are kept with their first touching point.
 void PhysicsWorld::CollectContacts() {
   Impl& I = *impl_;
-  I.contacts.clear();
+  I.entered.clear();
   I.current.Clear();
   const int manifolds = I.dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
@@ -512,8 +525,9 @@ void PhysicsWorld::CollectContacts() {
       auto* a = static_cast<PhysicsBody*>(m->getBody0()->getUserPointer());
       auto* b = static_cast<PhysicsBody*>(m->getBody1()->getUserPointer());
       if (!a || !b) break;
-      if (I.current.Insert(ContactPairSet::Key(a->serial, b->serial)))
-        I.contacts.push_back({a, b, FromBt(p.getPositionWorldOnB()), FromBt(p.m_normalWorldOnB)});
+      const std::uint64_t key = ContactPairSet::Key(a->serial, b->serial);
+      if (I.current.Insert(key) && !I.touching.Contains(key))
+        I.entered.push_back({a, b, FromBt(p.getPositionWorldOnB()), FromBt(p.m_normalWorldOnB)});
       break;
     }
   }
@@ -526,9 +540,11 @@ void PhysicsWorld::SweepMovers() {
   for (PhysicsBody* b : I.moved) {
     const btScalar dist = b->delta.length();
     if (dist < 1e-6f || !b->shape->isConvex()) continue;
+    // Shorter than its own depth plus the thinnest shape around: nothing can be stepped over.
+    // A depth is never negative, so a move within the thinnest shape alone needs no depth.
+    if (dist <= minThickness_) continue;
     const btVector3 dir = b->delta / dist;
     const btTransform& to = b->object->getWorldTransform();
-    // Shorter than its own depth plus the thinnest shape around: nothing can be stepped over.
     if (dist <= DepthAlong(*b->shape, to, dir) + minThickness_) continue;
     ++stats_.sweeps;
     btTransform from = to;
@@ -542,16 +558,15 @@ void PhysicsWorld::SweepMovers() {
                      [](const auto& x, const auto& y) { return x.fraction < y.fraction; });
     for (auto& h : hits.hits) {
       if (!h.body) continue;
-      if (I.current.Insert(ContactPairSet::Key(b->serial, h.body->serial)))
-        I.contacts.push_back({b, h.body, h.point, h.normal});
+      const std::uint64_t key = ContactPairSet::Key(b->serial, h.body->serial);
+      if (I.current.Insert(key) && !I.touching.Contains(key)) I.entered.push_back({b, h.body, h.point, h.normal});
     }
   }
 }
 
 void PhysicsWorld::PosesToNodes() {
-  for (auto& up : impl_->bodies) {
-    PhysicsBody& b = *up;
-    if (!b.dynamic || !b.rigid) continue;
+  for (PhysicsBody* body : impl_->dynamic) {
+    PhysicsBody& b = *body;
     const btTransform& t = b.rigid->getWorldTransform();
     const Quat rot = FromBt(t.getRotation());
     const Vec3 pos = FromBt(t.getOrigin()) - rot * b.offset;
@@ -570,9 +585,7 @@ void PhysicsWorld::PosesToNodes() {
 std::vector<PhysicsWorld::BeganContact> PhysicsWorld::DiffContacts() {
   Impl& I = *impl_;
   std::vector<BeganContact> began;
-  for (auto& c : I.contacts) {
-    const std::uint64_t key = ContactPairSet::Key(c.a->serial, c.b->serial);
-    if (I.touching.Contains(key)) continue;
+  for (auto& c : I.entered) {
     began.push_back({Ref<Collider>(c.a->collider), Ref<Collider>(c.b->collider), c.a->rb, c.b->rb,
                      c.point, c.normalOnB, VelocityOf(*c.a), VelocityOf(*c.b)});
   }

@@ -98,10 +98,10 @@ class PhysicsWorld {
   // The stages of Step, in the order it runs them: poses in, simulation, contacts, sweeps,
   // poses out, the pairs that began, and their dispatch once the engine is done.
   void SyncFromNodes();
-  void SyncBody(PhysicsBody& b);
+  void SyncBody(PhysicsBody& b, bool rebuild);
   void RescaleHull(PhysicsBody& b, const Vec3& scale);
   void PlaceBody(PhysicsBody& b, const Vec3& pos, const Quat& rot);
-  void SetSleepStates();
+  void SetSleepState(PhysicsBody& b);
   void Simulate(float dt);
   void CollectContacts();
   void SweepMovers();

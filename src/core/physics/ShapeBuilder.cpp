@@ -86,6 +86,16 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s, const Vec3&
   return nullptr;
 }
 
+btVector3 InsidePoint(const btCollisionShape& shape) {
+  if (shape.getShapeType() != CONVEX_HULL_SHAPE_PROXYTYPE) return btVector3(0, 0, 0);
+  const auto& hull = static_cast<const btConvexHullShape&>(shape);
+  const int n = hull.getNumPoints();
+  if (n == 0) return btVector3(0, 0, 0);
+  btVector3 sum(0, 0, 0);
+  for (int i = 0; i < n; ++i) sum += hull.getScaledPoint(i);
+  return sum / btScalar(n);
+}
+
 float DepthAlong(const btCollisionShape& shape, const btTransform& t, const btVector3& dir) {
   if (!shape.isConvex()) return 0;
   const auto& convex = static_cast<const btConvexShape&>(shape);

@@ -13,5 +13,8 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s, const Vec3&
 /// Smallest width of a convex shape over the axes and diagonals of its own frame (an estimate
 /// for hulls, exact for boxes, spheres and capsules); 0 for other shapes.
 float Thickness(const btCollisionShape& shape);
+/// A point inside a convex shape's core (the shape less its margin), in the shape's frame: the
+/// centre of the points of a hull, the origin of the other shapes.
+btVector3 InsidePoint(const btCollisionShape& shape);
 /// Depth of a convex shape along a unit direction (its extent from back to front).
 float DepthAlong(const btCollisionShape& shape, const btTransform& t, const btVector3& dir);

@@ -26,6 +26,17 @@ class ContactEventsTest : public WorldFixture {
     n.AddComponent<ContactLogger>(&log);
     return n;
   }
+  /// A logging trigger "gate" at the origin reaching 1 from its centre: a box 2 wide or a sphere.
+  SceneNode& Gate(bool round) {
+    SceneNode& gate = Box("gate", {0, 0, 0}, {2, 2, 2}, true);
+    if (round) {
+      world->DestroyImmediate(*gate.GetComponent<BoxCollider>());
+      auto& sphere = gate.AddComponent<SphereCollider>();
+      sphere.SetRadius(1.0f);
+      sphere.SetTrigger(true);
+    }
+    return gate;
+  }
   long Count(const std::string& line) const { return std::count(log.begin(), log.end(), line); }
   long Logged(const std::string& text) const {
     const auto& entries = world->GetServices().Log().Entries();
@@ -141,17 +152,21 @@ TEST_F(ContactEventsTest, TriggerEntersExactlyWhenTheShapesMeet) {
     const char* shape;
     float gap;  // between the surfaces along x; negative overlaps
     bool enters;
+    bool roundGate = false;  // a sphere of radius 1 instead of a box 2 wide
   };
   const Case cases[] = {
       {"sphere", 0.02f, false}, {"sphere", -0.01f, true}, {"sphere", -1.4f, true},
       {"capsule", 0.02f, false}, {"capsule", -0.01f, true}, {"capsule", -1.4f, true},
       {"box", 0.02f, false},     {"box", -0.01f, true},     {"box", -1.4f, true},
       {"hull", 0.02f, false},    {"hull", -0.01f, true},    {"hull", -1.4f, true},
+      {"sphere", 0.02f, false, true}, {"sphere", 1e-3f, false, true}, {"sphere", -1e-3f, true, true},
+      {"sphere", -1.4f, true, true},  {"hull", 0.02f, false, true},   {"hull", -0.01f, true, true},
+      {"hull", -1.4f, true, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.shape) + " gap " + std::to_string(c.gap));
+    SCOPED_TRACE(std::string(c.shape) + " gap " + std::to_string(c.gap) + (c.roundGate ? " round gate" : ""));
     log.clear();
-    SceneNode& gate = Box("gate", {0, 0, 0}, {2, 2, 2}, true);  // faces at x = ±1
+    SceneNode& gate = Gate(c.roundGate);  // faces at x = ±1
     SceneNode& other = Node("other");
     other.SetPosition({1.0f + 0.5f + c.gap, 0, 0});  // every shape is 0.5 wide to each side
     if (std::string(c.shape) == "sphere") {
@@ -172,6 +187,47 @@ TEST_F(ContactEventsTest, TriggerEntersExactlyWhenTheShapesMeet) {
     EXPECT_EQ(Count("gate trigger other"), c.enters ? 1 : 0);
     world->DestroyImmediate(gate);
     world->DestroyImmediate(other);
+    Frame();
+  }
+}
+
+// A hull closing in on a trigger step by step enters in the step its surface reaches the
+// trigger's, not before and not after, whichever of the quick tests or the distance query
+// decides: a wheel from the side, a long bar from above its end (where the quick tests from
+// its centre prove nothing and the last query's parting direction is tried first).
+TEST_F(ContactEventsTest, AHullClosingInEntersTheStepItMeetsTheTrigger) {
+  struct Case {
+    const char* name;
+    bool bar;        // a bar 4 long and 0.2 thick along x, else a wheel of radius 0.5
+    bool roundGate;  // a sphere of radius 1, else a box 2 wide
+  };
+  const Case cases[] = {{"wheel, box gate", false, false}, {"wheel, round gate", false, true},
+                        {"bar, box gate", true, false},    {"bar, round gate", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    SceneNode& gate = Gate(c.roundGate);  // reaches 1 from its centre
+    SceneNode& hull = Node("hull");
+    auto& mesh = hull.AddComponent<MeshCollider>();
+    mesh.SetMesh(std::make_shared<const Mesh>(c.bar ? mesh_factory::Box({4.0f, 0.2f, 0.2f})
+                                                    : mesh_factory::Cylinder(0.5f, 1.0f, 32)));
+    mesh.SetConvex(true);
+    // The gate comes down on the bar's end, or the wheel comes in from the side along x.
+    const float reach = c.bar ? 0.1f : 0.5f;  // from the hull's centre to its side facing the gate
+    float gap = 0.05f;  // in small steps: several are tested apart before the shapes meet
+    float enteredAt = 1.0f;
+    for (int i = 0; i < 30 && enteredAt == 1.0f; ++i) {
+      if (c.bar)
+        gate.SetPosition({1.5f, 1.0f + reach + gap, 0});
+      else
+        hull.SetPosition({1.0f + reach + gap, 0, 0});
+      Frame();
+      if (Count("gate trigger hull") > 0) enteredAt = gap;
+      gap -= 0.0025f;
+    }
+    EXPECT_NEAR(enteredAt, 0.005f, 1e-4f);  // the hull keeps a margin of 0.005 around its points
+    world->DestroyImmediate(gate);
+    world->DestroyImmediate(hull);
     Frame();
   }
 }
