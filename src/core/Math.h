@@ -1,8 +1,8 @@
 #pragma once
 // Vector kinds shared by the engine layer and the game: thin aliases over GLM.
-#include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/glm.hpp>
@@ -39,11 +39,8 @@ class LastResultCache {
   }
 
  private:
-  static bool SameBits(const In& a, const In& b) {
-    for (int i = 0; i < In::length(); ++i)
-      if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return false;
-    return true;
-  }
+  // Compared as bytes: GLM's vectors and quaternions are plain floats without padding.
+  static bool SameBits(const In& a, const In& b) { return std::memcmp(&a, &b, sizeof(In)) == 0; }
   In in_{};
   Out out_{};
   bool valid_ = false;
