@@ -1,7 +1,5 @@
 #include "core/data/ScenePlanner.h"
 
-#include <algorithm>
-
 #include "core/data/DataError.h"
 #include "core/data/DataPath.h"
 #include "core/data/FieldCodec.h"
@@ -88,7 +86,6 @@ PlanNode& ScenePlanner::PlanNodeJson(const json& j, std::uint32_t file, std::uin
                                      const std::string& path, PlanNode* parent, int depth) {
   if (!j.is_object()) Fail(file, path, "expected a node object, got " + field_codec::Describe(j));
   if (depth > kMaxDepth) Fail(file, path, "nodes nested more than " + std::to_string(kMaxDepth) + " deep");
-  deepest_ = std::max(deepest_, depth);
   if (j.contains("template")) return PlanInstance(j, file, scope, path, parent, depth);
   if (plan_.nodes.size() >= kMaxNodes)
     Fail(file, path, "more than " + std::to_string(kMaxNodes) + " nodes");
@@ -166,18 +163,6 @@ PlanNode& ScenePlanner::PlanTemplateRoot(const std::string& rel, std::uint32_t r
     Fail(refFile, refPath, "template recursion: " + chain + key);
   }
   if (depth > kMaxDepth) Fail(refFile, refPath, "templates nested more than " + std::to_string(kMaxDepth) + " deep");
-  // A copy stands for planning afresh only where planning afresh would not fail on the limits.
-  if (auto kept = templateCopies_.find(key); kept != templateCopies_.end() &&
-                                             depth + kept->second.depthSpan <= kMaxDepth &&
-                                             plan_.nodes.size() + kept->second.nodes.size() <= kMaxNodes) {
-    deepest_ = std::max(deepest_, depth + kept->second.depthSpan);
-    return PlanCopy(kept->second, parent);
-  }
-  const std::size_t firstNode = plan_.nodes.size();
-  const auto firstScope = static_cast<std::uint32_t>(plan_.scopes.size());
-  const auto firstPath = static_cast<std::uint32_t>(plan_.paths.size());
-  const int outerDeepest = deepest_;
-  deepest_ = depth;
 
   std::shared_ptr<const json> doc;
   try {
@@ -199,76 +184,6 @@ PlanNode& ScenePlanner::PlanTemplateRoot(const std::string& rel, std::uint32_t r
   PlanNode& root = PlanNodeJson(j["node"], f, scope, "/node", parent, depth);
   templateStack_.pop_back();
   plan_.scopes[scope].roots.emplace_back(root.name, &root);
-  if (!templateCopies_.count(key)) KeepCopy(key, firstNode, f, firstScope, firstPath, deepest_ - depth);
-  deepest_ = std::max(outerDeepest, deepest_);
-  return root;
-}
-
-void ScenePlanner::KeepCopy(const std::string& key, std::size_t firstNode, std::uint32_t firstFile,
-                            std::uint32_t firstScope, std::uint32_t firstPath, int depthSpan) {
-  TemplateCopy copy;
-  std::unordered_map<const PlanNode*, std::size_t> position;
-  for (std::size_t i = firstNode; i < plan_.nodes.size(); ++i) position[&plan_.nodes[i]] = i - firstNode;
-  for (std::size_t i = firstNode; i < plan_.nodes.size(); ++i) {
-    const PlanNode& n = plan_.nodes[i];
-    TemplateCopy::Node& c = copy.nodes.emplace_back();
-    c.node = n;
-    c.node.parent = nullptr;
-    c.node.children.clear();
-    c.parent = i == firstNode ? -1 : static_cast<std::ptrdiff_t>(position.at(n.parent));
-    for (const PlanNode* ch : n.children) c.children.push_back(position.at(ch));
-  }
-  copy.files.assign(plan_.files.begin() + firstFile, plan_.files.end());
-  copy.docs.assign(plan_.docs.begin() + firstFile, plan_.docs.end());
-  for (std::size_t s = firstScope; s < plan_.scopes.size(); ++s) {
-    auto& roots = copy.scopes.emplace_back();
-    for (const auto& [name, node] : plan_.scopes[s].roots) roots.emplace_back(name, position.at(node));
-  }
-  copy.paths.assign(plan_.paths.begin() + firstPath, plan_.paths.end());
-  copy.firstFile = firstFile;
-  copy.firstScope = firstScope;
-  copy.firstPath = firstPath;
-  copy.depthSpan = depthSpan;
-  templateCopies_.emplace(key, std::move(copy));
-}
-
-PlanNode& ScenePlanner::PlanCopy(const TemplateCopy& copy, PlanNode* parent) {
-  // Indices into the plan's files, scopes and paths move by where the copy lands.
-  const auto files = static_cast<std::uint32_t>(plan_.files.size()) - copy.firstFile;
-  const auto scopes = static_cast<std::uint32_t>(plan_.scopes.size()) - copy.firstScope;
-  const auto paths = static_cast<std::uint32_t>(plan_.paths.size()) - copy.firstPath;
-  for (std::size_t i = 0; i < copy.files.size(); ++i) AddFile(copy.files[i], copy.docs[i]);
-  const std::size_t first = plan_.nodes.size();
-  for (const TemplateCopy::Node& c : copy.nodes) {
-    PlanNode& n = plan_.nodes.emplace_back(c.node);
-    for (PlanComponent& comp : n.components) {
-      comp.file += files;
-      comp.path += paths;
-      comp.enabledFile += files;
-      for (PlanField& f : comp.fields) {
-        f.file += files;
-        f.scope += scopes;
-        f.base += paths;
-      }
-    }
-  }
-  for (std::size_t i = 0; i < copy.nodes.size(); ++i) {
-    PlanNode& n = plan_.nodes[first + i];
-    const TemplateCopy::Node& c = copy.nodes[i];
-    n.parent = c.parent < 0 ? parent : &plan_.nodes[first + static_cast<std::size_t>(c.parent)];
-    for (std::size_t ch : c.children) n.children.push_back(&plan_.nodes[first + ch]);
-  }
-  PlanNode& root = plan_.nodes[first];
-  if (parent) {
-    parent->children.push_back(&root);
-  } else {
-    plan_.roots.push_back(&root);
-  }
-  for (const auto& roots : copy.scopes) {
-    PlanScope& s = plan_.scopes.emplace_back();
-    for (const auto& [name, at] : roots) s.roots.emplace_back(name, &plan_.nodes[first + at]);
-  }
-  plan_.paths.insert(plan_.paths.end(), copy.paths.begin(), copy.paths.end());
   return root;
 }
 

@@ -59,34 +59,10 @@ class ScenePlanner {
   };
   const TemplatePath& ResolveTemplate(const std::string& rel);
 
-  /// A template as its first instance in this plan came out, before that instance's own
-  /// overrides: later instances are copied from it instead of being planned from the JSON
-  /// again, which gives the same nodes, files, scopes and paths in the same order. Links
-  /// between its nodes are kept as positions within it (-1: the instance's parent).
-  struct TemplateCopy {
-    struct Node {
-      PlanNode node;  ///< parent and children cleared
-      std::ptrdiff_t parent = -1;
-      std::vector<std::size_t> children;
-    };
-    std::vector<Node> nodes;  ///< nodes[0] is the root
-    std::vector<std::string> files;
-    std::vector<std::shared_ptr<const json>> docs;
-    std::vector<std::vector<std::pair<std::string, std::size_t>>> scopes;  ///< roots by position
-    std::vector<std::string> paths;
-    std::uint32_t firstFile = 0, firstScope = 0, firstPath = 0;  ///< where they stood in the plan
-    int depthSpan = 0;  ///< deepest nesting below the root
-  };
-  void KeepCopy(const std::string& key, std::size_t firstNode, std::uint32_t firstFile,
-                std::uint32_t firstScope, std::uint32_t firstPath, int depthSpan);
-  PlanNode& PlanCopy(const TemplateCopy& copy, PlanNode* parent);
-
   const TypeRegistry& types_;
   TemplateCache& templates_;
   std::string dataDir_;
   ScenePlan& plan_;
   std::vector<std::string> templateStack_;
   std::unordered_map<std::string, TemplatePath> templatePaths_;
-  std::unordered_map<std::string, TemplateCopy> templateCopies_;  // by template key
-  int deepest_ = 0;  // deepest nesting planned so far, for TemplateCopy::depthSpan
 };

@@ -311,8 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "expected a number, got [[[...]]]"},
         BrokenCase{"broken/deep_nodes.json", nullptr, "/nodes/0" + Repeat("/children/0", 201),
                    "nodes nested more than 200 deep"},
-        // The second instance of a template may be copied from the first only where planning it
-        // afresh would not pass the limit: this one's lid is a level too deep.
+        // A template's second instance, nested so deep that its lid is a level too deep.
         BrokenCase{"broken/deep_template_copy.json", "templates/crate.json", "/node/children/0",
                    "nodes nested more than 200 deep"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) {
