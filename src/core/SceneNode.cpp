@@ -181,22 +181,6 @@ void SceneNode::Watch() const {
 
 // Each value takes the parents in the same order, with the same operations, as it did before
 // there was a cache, so cached and uncached runs agree to the bit.
-void SceneNode::CachePose() const {
-  Watch();
-  Vec3 p = localPosition_;
-  Quat q = localRotation_;
-  Vec3 s = localScale_;
-  for (const SceneNode* n = parent_; n; n = n->parent_) {
-    p = n->localPosition_ + n->localRotation_ * (n->localScale_ * p);
-    q = n->localRotation_ * q;
-    s *= n->localScale_;
-  }
-  worldPosition_ = p;
-  worldRotation_ = glm::normalize(q);
-  worldScale_ = s;
-  cached_ |= kPosition | kRotationScale;
-}
-
 void SceneNode::CachePosition() const {
   Watch();
   Vec3 p = localPosition_;
@@ -277,12 +261,8 @@ Vec3 SceneNode::LossyScale() const {
 }
 
 void SceneNode::WorldPose(Vec3& position, Quat& rotation, Vec3& scale) const {
-  if (!(cached_ & (kPosition | kRotationScale))) {
-    CachePose();
-  } else {
-    if (!(cached_ & kPosition)) CachePosition();
-    if (!(cached_ & kRotationScale)) CacheRotationScale();
-  }
+  if (!(cached_ & kPosition)) CachePosition();
+  if (!(cached_ & kRotationScale)) CacheRotationScale();
   position = worldPosition_;
   rotation = worldRotation_;
   scale = worldScale_;

@@ -183,9 +183,7 @@ class SceneNode final : public Object {
     TransformChanged();
   }
   void Watch() const;
-  // Position and rotation with scale are walked apart: many readers want the position alone,
-  // and each is worked out exactly as in the one walk of all three.
-  void CachePose() const;
+  // Position and rotation with scale are walked apart: many readers want the position alone.
   void CachePosition() const;
   void CacheRotationScale() const;
   const Mat4& CachedLocalToWorld() const;
