@@ -219,7 +219,6 @@ void World::ProcessDestructions() {
     std::vector<PendingDestroy> later;
     for (auto& d : destroyQueue_) (isDue(d) ? due : later).push_back(std::move(d));
     destroyQueue_ = std::move(later);
-    if (due.empty()) break;
     for (auto& d : due)
       if (Object* o = d.target.Get()) FreeObject(*o);
   }
@@ -299,7 +298,7 @@ SceneNode* World::FindWithTag(std::string_view tag) const {
   if (number == kUnknownTag) return found;
   if (number != 0) {
     const auto& list = TagIndex(number);
-    return list.empty() ? found : list.front();
+    return list.empty() ? nullptr : list.front();
   }
   VisitActiveNodes([&](SceneNode& n) {
     if (n.tagNumber_ == number) found = &n;
