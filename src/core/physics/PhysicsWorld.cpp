@@ -291,9 +291,7 @@ void PhysicsWorld::Rebuild(PhysicsBody& b, const Vec3& scale) {
   b.shape = BuildShape(shape, scale, b.meshData);
   b.offset = shape.center * scale;
   if (!b.shape) return;  // nothing to collide with (e.g. an empty mesh)
-  b.thickness = Thickness(*b.shape);
-  b.inside = InsidePoint(*b.shape);
-  minThickness_ = std::min(minThickness_, b.thickness);
+  MeasureShape(b);
 
   const Vec3 pos = node.Position();
   const Quat rot = node.Rotation();
@@ -455,14 +453,19 @@ void PhysicsWorld::SyncBody(PhysicsBody& b, bool rebuild) {
 }
 
 // A hull collider whose node only changed its scale keeps its points and takes the new scale.
+// What the sweeps and the overlap tests read of a body's new shape.
+void PhysicsWorld::MeasureShape(PhysicsBody& b) {
+  b.thickness = Thickness(*b.shape);
+  b.inside = InsidePoint(*b.shape);
+  minThickness_ = std::min(minThickness_, b.thickness);
+}
+
 void PhysicsWorld::RescaleHull(PhysicsBody& b, const Vec3& scale) {
   b.shape->setLocalScaling(ToBt(scale));
   static_cast<btConvexHullShape&>(*b.shape).recalcLocalAabb();
   b.scale = scale;
   b.offset = b.collider->Center() * scale;
-  b.thickness = Thickness(*b.shape);
-  b.inside = InsidePoint(*b.shape);
-  minThickness_ = std::min(minThickness_, b.thickness);
+  MeasureShape(b);
   ++b.generation;  // cached contacts of the old size no longer hold
   b.nodePos = Vec3(NAN);  // to be placed again
   b.changed = true;

@@ -100,6 +100,7 @@ class PhysicsWorld {
   void SyncFromNodes();
   void SyncBody(PhysicsBody& b, bool rebuild);
   void RescaleHull(PhysicsBody& b, const Vec3& scale);
+  void MeasureShape(PhysicsBody& b);
   void PlaceBody(PhysicsBody& b, const Vec3& pos, const Quat& rot);
   void SetSleepState(PhysicsBody& b);
   void Simulate(float dt);
