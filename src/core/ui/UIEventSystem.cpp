@@ -67,30 +67,28 @@ IPointerHandler* UIEventSystem::AsPointerHandler(Component& c) {
   return (KindsOf(c) & kPointerHandler) ? dynamic_cast<IPointerHandler*>(&c) : nullptr;
 }
 
+template <class T, class Pred>
+bool UIEventSystem::AnyOfKind(const SceneNode& node, std::uint8_t kind, Pred pred) const {
+  for (auto& c : node.Components())
+    if ((KindsOf(*c) & kind) && pred(*dynamic_cast<const T*>(c.get()))) return true;
+  return false;
+}
+
 bool UIEventSystem::HitsNode(const SceneNode& node, Vec2 p) const {
   const RectNode* rect = nullptr;
-  for (auto& c : node.Components())
-    if (KindsOf(*c) & kRectNode) {
-      rect = dynamic_cast<const RectNode*>(c.get());
-      break;
-    }
+  AnyOfKind<RectNode>(node, kRectNode, [&](const RectNode& r) {
+    rect = &r;  // the first one
+    return true;
+  });
   if (!rect || !rect->Enabled()) return false;
-  bool target = false;
-  for (auto& c : node.Components())
-    if (KindsOf(*c) & kGraphicView) {
-      const auto* g = dynamic_cast<const GraphicView*>(c.get());
-      if (g->RaycastTarget() && Enabled(*g)) target = true;
-    }
+  const bool target = AnyOfKind<GraphicView>(
+      node, kGraphicView, [](const GraphicView& g) { return g.RaycastTarget() && Enabled(g); });
   return target && rect->ScreenRect().Contains(p);
 }
 
 bool UIEventSystem::GroupBlocksNothing(const SceneNode& node) const {
-  for (auto& c : node.Components())
-    if (KindsOf(*c) & kFadeGroup) {
-      const auto* g = dynamic_cast<const FadeGroup*>(c.get());
-      if (Enabled(*g) && !g->BlocksRaycasts()) return true;
-    }
-  return false;
+  return AnyOfKind<FadeGroup>(node, kFadeGroup,
+                              [](const FadeGroup& g) { return Enabled(g) && !g.BlocksRaycasts(); });
 }
 
 void UIEventSystem::Visit(SceneNode& node, Vec2 p, bool groupsBlock, SceneNode*& hit) const {

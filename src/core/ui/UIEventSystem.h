@@ -82,6 +82,10 @@ class UIEventSystem {
   /// every base of the type, and a type's bases never change.
   enum : std::uint8_t { kPointerHandler = 1, kRectNode = 2, kGraphicView = 4, kFadeGroup = 8 };
   std::uint8_t KindsOf(const Component& c) const;
+  /// Whether `pred` holds for a component of `node` whose type is of `kind` (as a T), in
+  /// component order, stopping at the first.
+  template <class T, class Pred>
+  bool AnyOfKind(const SceneNode& node, std::uint8_t kind, Pred pred) const;
   // Hit testing, depth first in drawing order; `hit` ends as the last (topmost) element at p.
   void Visit(SceneNode& node, Vec2 p, bool groupsBlock, SceneNode*& hit) const;
   bool HitsNode(const SceneNode& node, Vec2 p) const;
